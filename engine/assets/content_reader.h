@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::engine {
+
+// Reads authored content by path relative to the content root. Every read goes through here, so a
+// packaged build can serve content from elsewhere. Paths that would leave the root (absolute, "..",
+// empty segments, backslashes) are refused. Thread-safe.
+class ContentReader {
+public:
+    explicit ContentReader(std::filesystem::path root) : _root(std::move(root)) {}
+
+    const std::filesystem::path& Root() const { return _root; }
+    // The file's text, or nullopt with `error` set.
+    std::optional<std::string> Read(std::string_view relative, std::string* error = nullptr) const;
+    bool Exists(std::string_view relative) const;
+    static bool IsSafeRelativePath(std::string_view relative);
+
+    // The file of a data asset path: "templates/x" is "templates/x.json", anything else
+    // "assets/<path>.json".
+    static std::string AssetFile(std::string_view assetPath);
+
+private:
+    std::filesystem::path _root;
+};
+
+}  // namespace qm::engine

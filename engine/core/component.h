@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/time/routine.h"
+
+namespace qm::engine {
+
+class Collider;
+class Engine;
+class SceneObject;
+class Transform;
+
+// A behaviour attached to a scene object. Hooks, in the order the engine calls them:
+// WhenCreated once (first time the object is active in the hierarchy, even if the component is
+// disabled); WhenEnabled each time it becomes enabled and active; WhenStarted once, at the next start
+// pass after the first enable; EveryFixedStep / EveryFrame while enabled and active; WhenDisabled each
+// time it stops being enabled and active; WhenDestroyed once, at destruction, if it was created.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& Owner() const { return *_owner; }
+    Transform& GetTransform() const;
+    Engine& GetEngine() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy: the component hears hooks and channels.
+    bool IsActiveAndEnabled() const { return _live; }
+    bool HasStarted() const { return _started; }
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // "Scene:/Root/Child (Type)" for log messages.
+    std::string DebugPath() const;
+
+    virtual void WhenCreated() {}
+    virtual void WhenEnabled() {}
+    virtual void WhenStarted() {}
+    virtual void EveryFixedStep() {}
+    virtual void EveryFrame() {}
+    virtual void WhenDisabled() {}
+    virtual void WhenDestroyed() {}
+    virtual void WhenTriggerEntered(Collider&) {}
+    virtual void WhileTriggerStaying(Collider&) {}
+    virtual void WhenTriggerExited(Collider&) {}
+    virtual void WhenFocusChanged(bool) {}
+
+private:
+    friend class SceneObject;
+    friend class Lifecycle;
+    friend class RoutineScheduler;
+    friend class Engine;
+
+    SceneObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _created = false;
+    bool _live = false;
+    bool _started = false;
+    bool _destroyed = false;
+    int _routineCount = 0;
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,311 @@
+#include "engine/core/engine.h"
+
+#include <fmt/format.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/content_reader.h"
+#include "engine/assets/object_template.h"
+#include "engine/core/guard.h"
+#include "engine/core/lifecycle.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/application.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/random.h"
+#include "engine/scene/object_tree.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/routine.h"
+#include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
+
+namespace qm::engine {
+
+namespace {
+
+LogOptions MakeLogOptions(const EngineOptions& options) {
+    LogOptions log;
+    log.terminal = options.logToTerminal;
+    if (!options.dataDir.empty()) {
+        log.file = options.dataDir / "logs" / "quillmark.log";
+    }
+    return log;
+}
+
+std::unique_ptr<AddressOpener> MakeOpener(const EngineOptions& options) {
+    if (options.openAddresses) {
+        return std::make_unique<XdgAddressOpener>();
+    }
+    return std::make_unique<RecordingAddressOpener>();
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : _options(std::move(options)) {
+    if (!_options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(_options.dataDir, ec);
+    }
+    _log = std::make_unique<Log>(MakeLogOptions(_options));
+    const bool memoryPrefs = _options.inMemoryPreferences || _options.dataDir.empty();
+    _prefs = std::make_unique<Preferences>(
+        memoryPrefs ? std::filesystem::path() : _options.dataDir / "preferences.sqlite3", *_log);
+    _random = _options.seed ? std::make_unique<Random>(*_options.seed) : std::make_unique<Random>();
+    _app = std::make_unique<Application>(*_log, MakeOpener(_options));
+    _time = std::make_unique<Time>(_options.headless);
+    _wallClock = std::make_unique<WallClock>();
+    _routines = std::make_unique<RoutineScheduler>(*_time, *_log);
+    _content = std::make_unique<ContentReader>(_options.contentDir);
+    _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
+    _scenes = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() { Shutdown(); }
+
+void Engine::Shutdown() {
+    if (_shutDown) {
+        return;
+    }
+    _shutDown = true;
+    for (auto& extension : _extensions) {
+        Guarded(*_log, [] { return std::string("engine"); }, "OnShutdown", [&] { extension->OnShutdown(); });
+    }
+    _scenes->Shutdown();
+    _routines->StopAll();
+    _assets->Shutdown();
+    _extensions.clear();
+    _extensionsByType.clear();
+    _log->Flush();
+}
+
+bool Engine::Boot() {
+    if (!_scenes->LoadBuildList()) {
+        return false;
+    }
+    const std::string first = _scenes->BuildList().front().name;
+    Scene* scene = _scenes->LoadSceneNow(first);
+    if (!scene) {
+        return false;
+    }
+    _scenes->SetActiveScene(scene);
+    return true;
+}
+
+void Engine::Post(std::function<void()> task) {
+    std::lock_guard lock(_queueMutex);
+    _mainQueue.push_back(std::move(task));
+}
+
+void Engine::DrainMainQueue() {
+    {
+        std::lock_guard lock(_queueMutex);
+        _mainQueueScratch.swap(_mainQueue);
+    }
+    for (auto& task : _mainQueueScratch) {
+        Guarded(*_log, [] { return std::string("main-thread task"); }, "Post", task);
+    }
+    _mainQueueScratch.clear();
+}
+
+void Engine::QueueStart(Component& component) { _pendingStart.emplace_back(&component); }
+
+void Engine::QueueDestroy(SceneObject& object) { _pendingDestroy.emplace_back(&object); }
+
+void Engine::RunStartPass() {
+    _startScratch.swap(_pendingStart);
+    for (const Ref<Component>& ref : _startScratch) {
+        Component* c = ref.Get();
+        if (!c || c->HasStarted() || !c->IsActiveAndEnabled()) {
+            // Not live now: it is queued again when it is next enabled.
+            continue;
+        }
+        c->_started = true;
+        Guarded(*_log, [&] { return c->DebugPath(); }, "WhenStarted", [&] { c->WhenStarted(); });
+    }
+    _startScratch.clear();
+}
+
+namespace {
+
+template <class F>
+void VisitLive(SceneObject& object, Log& log, const char* hook, F& f) {
+    if (!object.ActiveSelf() || object.IsBuilding()) {
+        return;
+    }
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (c->IsActiveAndEnabled() && c->HasStarted()) {
+            Guarded(log, [&] { return c->DebugPath(); }, hook, [&] { f(*c); });
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        VisitLive(*object.Child(i), log, hook, f);
+    }
+}
+
+void VisitAll(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
+    visit(object);
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        VisitAll(*object.Child(i), visit);
+    }
+}
+
+}  // namespace
+
+template <class F>
+void Engine::ForEachLive(F&& f, const char* hook) {
+    for (size_t s = 0; s < _scenes->SceneCount(); ++s) {
+        Scene* scene = _scenes->SceneAt(s);
+        if (!scene->IsActivated()) {
+            continue;
+        }
+        for (size_t r = 0; r < scene->RootCount(); ++r) {
+            VisitLive(*scene->Root(r), *_log, hook, f);
+        }
+    }
+}
+
+void Engine::RunDestroyQueue() {
+    if (_pendingDestroy.empty()) {
+        return;
+    }
+    _destroyScratch.swap(_pendingDestroy);
+    for (const Ref<SceneObject>& ref : _destroyScratch) {
+        SceneObject* object = ref.Get();
+        if (!object) {
+            continue;
+        }
+        Lifecycle::Destroy(*object);
+        // Freed only after its hooks ran; its parent (or scene) owns it until here.
+        if (object->Parent() || object->GetScene()) {
+            std::unique_ptr<SceneObject> owned = object->DetachFromParent();
+        }
+    }
+    _destroyScratch.clear();
+}
+
+void Engine::RunFrame() {
+    _time->BeginFrame();
+    for (auto& extension : _extensions) {
+        extension->OnPlatformEvents();
+    }
+    DrainMainQueue();
+    _scenes->Update();
+    RunStartPass();
+    for (int i = 0; i < _time->FixedStepsDue(); ++i) {
+        ForEachLive([](Component& c) { c.EveryFixedStep(); }, "EveryFixedStep");
+        for (auto& extension : _extensions) {
+            extension->OnFixedStep();
+        }
+    }
+    ForEachLive([](Component& c) { c.EveryFrame(); }, "EveryFrame");
+    _routines->Update();
+    for (auto& extension : _extensions) {
+        extension->OnTweens();
+    }
+    for (auto& extension : _extensions) {
+        extension->OnLateFrame();
+    }
+    for (auto& extension : _extensions) {
+        extension->OnRender();
+    }
+    RunDestroyQueue();
+    for (auto& extension : _extensions) {
+        extension->OnEndFrame();
+    }
+    if (_time->IsSimulated()) {
+        _scenes->WaitForWorker();
+    }
+}
+
+void Engine::SetFocus(bool focus) {
+    if (_app->HasFocus() == focus) {
+        return;
+    }
+    _app->SetFocus(focus);
+    ForEachLive([focus](Component& c) { c.WhenFocusChanged(focus); }, "WhenFocusChanged");
+}
+
+void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+    for (size_t s = 0; s < _scenes->SceneCount(); ++s) {
+        Scene* scene = _scenes->SceneAt(s);
+        for (size_t r = 0; r < scene->RootCount(); ++r) {
+            VisitAll(*scene->Root(r), visit);
+        }
+    }
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (!found && o.Tag() == tag && o.ActiveInHierarchy() && !o.IsDestroyPending()) {
+            found = &o;
+        }
+    });
+    return found;
+}
+
+SceneObject* Engine::FindByPath(std::string_view path) const {
+    if (path.rfind("//", 0) == 0) {
+        path.remove_prefix(2);
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        SceneObject* match = nullptr;
+        int count = 0;
+        ForEachObject([&](SceneObject& o) {
+            if (o.Name() == name && o.IsAlive()) {
+                match = &o;
+                ++count;
+            }
+        });
+        if (count != 1) {
+            return nullptr;
+        }
+        return slash == std::string_view::npos ? match : match->Find(path.substr(slash + 1));
+    }
+    const size_t colon = path.find(':');
+    if (colon == std::string_view::npos) {
+        return nullptr;
+    }
+    Scene* scene = _scenes->GetSceneByName(path.substr(0, colon));
+    return scene ? scene->Find(path.substr(colon + 1)) : nullptr;
+}
+
+std::unique_ptr<SceneObject> Engine::BuildCopy(const ObjectTemplate& templ) {
+    JsonValue nodes = JsonValue::Array();
+    nodes.items.push_back(templ.Root());
+    if (!_scenes->ActiveScene()) {
+        _log->Error(fmt::format("cannot create a copy of {}: no active scene", templ.AssetPath()));
+        return nullptr;
+    }
+    BuiltTree tree = BuildObjectTree(nodes, templ.File(), *_content);
+    if (tree.Ok()) {
+        ResolveAssets(tree, *_assets);
+    }
+    if (!tree.Ok() || tree.roots.size() != 1) {
+        for (const ContentError& e : tree.errors) {
+            _log->Error(e.Format());
+        }
+        _log->Error(fmt::format("cannot create a copy of {}", templ.AssetPath()));
+        return nullptr;
+    }
+    std::unique_ptr<SceneObject> root = std::move(tree.roots.front());
+    ReleaseBuiltRoot(*root);
+    return root;
+}
+
+SceneObject* Engine::Instantiate(const ObjectTemplate& templ) {
+    std::unique_ptr<SceneObject> root = BuildCopy(templ);
+    return root ? &_scenes->ActiveScene()->AdoptRoot(std::move(root)) : nullptr;
+}
+
+SceneObject* Engine::Instantiate(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation) {
+    std::unique_ptr<SceneObject> root = BuildCopy(templ);
+    if (!root) {
+        return nullptr;
+    }
+    root->GetTransform().SetLocalPosition(position);
+    root->GetTransform().SetLocalRotation(rotation);
+    return &_scenes->ActiveScene()->AdoptRoot(std::move(root));
+}
+
+}  // namespace qm::engine

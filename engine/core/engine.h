@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/engine_extension.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+namespace qm::engine {
+
+class Application;
+class AssetDatabase;
+class ContentReader;
+class Log;
+class ObjectTemplate;
+class Preferences;
+class Random;
+class RoutineScheduler;
+class SceneManager;
+class Time;
+class WallClock;
+
+struct EngineOptions {
+    // Headless: simulated clock and null backends.
+    bool headless = true;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::optional<uint64_t> seed;
+    bool logToTerminal = true;
+    // Open addresses with the system handler; otherwise they are only recorded.
+    bool openAddresses = false;
+    // Keep preferences in memory instead of the data dir (tests that need no file).
+    bool inMemoryPreferences = false;
+};
+
+// Owns every service and runs a frame in the documented order. Not a singleton: tests make many.
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineOptions& Options() const { return _options; }
+    Log& GetLog() { return *_log; }
+    Preferences& Prefs() { return *_prefs; }
+    Random& GetRandom() { return *_random; }
+    Application& App() { return *_app; }
+    Time& GetTime() { return *_time; }
+    WallClock& Clock() { return *_wallClock; }
+    RoutineScheduler& Routines() { return *_routines; }
+    const ContentReader& Content() const { return *_content; }
+    AssetDatabase& Assets() { return *_assets; }
+    SceneManager& Scenes() { return *_scenes; }
+
+    // Reads the build list and loads scene 0. False if either fails (logged).
+    bool Boot();
+    // One frame: platform events, main-thread queue and scene operations, start pass, fixed steps,
+    // EveryFrame, routines, tweens, late frame, render, deferred destruction.
+    void RunFrame();
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            RunFrame();
+        }
+    }
+    // Unloads everything and gives assets their disable hooks; the destructor calls it.
+    void Shutdown();
+
+    // Runs `task` on the main thread at the next frame's queue step. Thread-safe.
+    void Post(std::function<void()> task);
+
+    // Delivers a focus change to the application services and every live component.
+    void SetFocus(bool focus);
+
+    // The first object active in the hierarchy with `tag`, in scene load order; null if none.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    // The first component of type T in the loaded scenes (only live ones unless `includeInactive`).
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](SceneObject& o) {
+            if (found || (!includeInactive && !o.ActiveInHierarchy())) {
+                return;
+            }
+            found = o.GetComponent<T>();
+        });
+        return found;
+    }
+    // Every object of the loaded scenes, depth first, in scene load order.
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    // "Scene:/Root/Child", or "//Name" for the single object of that name (active or not) in any
+    // loaded scene, or "//Name/Child/..." below it. Null if nothing (or more than one) matches.
+    SceneObject* FindByPath(std::string_view path) const;
+
+    // A copy of `templ` at a world position and rotation, as a root of the active scene. Null (errors
+    // logged) if there is no active scene or the template refers to assets that do not load.
+    SceneObject* Instantiate(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation);
+    SceneObject* Instantiate(const ObjectTemplate& templ);
+
+    // Engine use by lifecycle code.
+    void QueueStart(Component& component);
+    void QueueDestroy(SceneObject& object);
+
+    // Adds a frame subsystem (owned). Returns it for convenience.
+    template <class T>
+    T& AddExtension(std::unique_ptr<T> extension) {
+        T& ref = *extension;
+        _extensionsByType[typeid(T)] = extension.get();
+        _extensions.push_back(std::move(extension));
+        return ref;
+    }
+    template <class T>
+    T* FindExtension() const {
+        auto it = _extensionsByType.find(typeid(T));
+        return it == _extensionsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    void DrainMainQueue();
+    void RunStartPass();
+    template <class F>
+    void ForEachLive(F&& f, const char* hook);
+    void RunDestroyQueue();
+    std::unique_ptr<SceneObject> BuildCopy(const ObjectTemplate& templ);
+
+    EngineOptions _options;
+    std::unique_ptr<Log> _log;
+    std::unique_ptr<Preferences> _prefs;
+    std::unique_ptr<Random> _random;
+    std::unique_ptr<Application> _app;
+    std::unique_ptr<Time> _time;
+    std::unique_ptr<WallClock> _wallClock;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::unique_ptr<ContentReader> _content;
+    std::unique_ptr<AssetDatabase> _assets;
+    std::unique_ptr<SceneManager> _scenes;
+    std::vector<std::unique_ptr<EngineExtension>> _extensions;
+    std::unordered_map<std::type_index, EngineExtension*> _extensionsByType;
+
+    std::mutex _queueMutex;
+    std::vector<std::function<void()>> _mainQueue;
+    std::vector<std::function<void()>> _mainQueueScratch;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _startScratch;
+    std::vector<Ref<SceneObject>> _pendingDestroy;
+    std::vector<Ref<SceneObject>> _destroyScratch;
+    bool _shutDown = false;
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace qm::engine {
+
+// A subsystem that joins the frame at its fixed places (physics, tweens, interface, audio, render).
+// Extensions run in the order they were added.
+class EngineExtension {
+public:
+    virtual ~EngineExtension() = default;
+    virtual void OnPlatformEvents() {}
+    virtual void OnFixedStep() {}
+    virtual void OnTweens() {}
+    virtual void OnLateFrame() {}
+    virtual void OnRender() {}
+    virtual void OnEndFrame() {}
+    // Before scenes are unloaded at shutdown.
+    virtual void OnShutdown() {}
+};
+
+}  // namespace qm::engine

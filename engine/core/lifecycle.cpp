@@ -1,0 +1,124 @@
+#include "engine/core/lifecycle.h"
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/guard.h"
+#include "engine/core/scene_object.h"
+#include "engine/scene/scene.h"
+
+namespace qm::engine {
+
+namespace {
+
+Log* LogOf(const SceneObject& object) {
+    Scene* scene = object.GetScene();
+    return scene ? &scene->GetEngine().GetLog() : nullptr;
+}
+
+template <class F>
+void RunHook(Component& component, const char* hook, F&& f) {
+    Log* log = LogOf(component.Owner());
+    if (!log) {
+        f();
+        return;
+    }
+    Guarded(*log, [&] { return component.DebugPath(); }, hook, f);
+}
+
+}  // namespace
+
+void Lifecycle::ActivateComponent(Component& component) {
+    SceneObject& owner = component.Owner();
+    if (!owner.ActiveInHierarchy() || component._destroyed) {
+        return;
+    }
+    if (!component._created) {
+        component._created = true;
+        RunHook(component, "WhenCreated", [&] { component.WhenCreated(); });
+    }
+    if (component._enabled && !component._live && owner.ActiveInHierarchy()) {
+        component._live = true;
+        RunHook(component, "WhenEnabled", [&] { component.WhenEnabled(); });
+        if (!component._started && component._live) {
+            if (Scene* scene = owner.GetScene()) {
+                scene->GetEngine().QueueStart(component);
+            }
+        }
+    }
+}
+
+void Lifecycle::DeactivateComponent(Component& component) {
+    if (!component._live) {
+        return;
+    }
+    component._live = false;
+    RunHook(component, "WhenDisabled", [&] { component.WhenDisabled(); });
+}
+
+void Lifecycle::Activate(SceneObject& object) {
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        if (!object.ActiveInHierarchy()) {
+            return;
+        }
+        ActivateComponent(*object._components[i]);
+    }
+    for (size_t i = 0; i < object._children.size(); ++i) {
+        if (!object.ActiveInHierarchy()) {
+            return;
+        }
+        SceneObject& child = *object._children[i];
+        if (child._activeSelf) {
+            Activate(child);
+        }
+    }
+}
+
+void Lifecycle::Deactivate(SceneObject& object) {
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& component = *object._components[i];
+        if (component._routineCount > 0) {
+            if (Scene* scene = object.GetScene()) {
+                scene->GetEngine().Routines().StopAllOwnedBy(component);
+            }
+        }
+        DeactivateComponent(component);
+    }
+    for (size_t i = 0; i < object._children.size(); ++i) {
+        SceneObject& child = *object._children[i];
+        if (child._activeSelf) {
+            Deactivate(child);
+        }
+    }
+}
+
+void Lifecycle::Destroy(SceneObject& object) {
+    if (!object.IsAlive()) {
+        return;
+    }
+    object._destroyPending = true;
+    if (object.ActiveInHierarchy()) {
+        // Deactivate as if the object were switched off, without changing its authored flag.
+        object._activeSelf = false;
+        Deactivate(object);
+    }
+    for (size_t i = 0; i < object._children.size(); ++i) {
+        Destroy(*object._children[i]);
+    }
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& component = *object._components[i];
+        if (component._routineCount > 0) {
+            if (Scene* scene = object.GetScene()) {
+                scene->GetEngine().Routines().StopAllOwnedBy(component);
+            }
+        }
+        if (component._created && !component._destroyed) {
+            component._destroyed = true;
+            RunHook(component, "WhenDestroyed", [&] { component.WhenDestroyed(); });
+        }
+        component._destroyed = true;
+        component.Expire();
+    }
+    object.Expire();
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/data_asset.h"
+#include "engine/reflect/type_registry.h"
+
+namespace qm::engine {
+
+// The application's identity and platform settings ("settings/ProjectSettings").
+class ProjectSettings final : public DataAsset {
+public:
+    std::string packageIdentifier;
+    std::string privacyPolicyAddress;
+    std::string storeDeveloperId;
+    // Web page that stands in for the phone's store app when a market: address is opened.
+    std::string storeWebBase = "https://play.example.com/store/apps/details?id=";
+    std::vector<std::string> qualityLevels{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    int defaultQualityLevel = 3;
+    int targetFrameRate = 60;
+
+    static void Reflect(TypeBuilder<ProjectSettings>& t) {
+        t.Field("packageIdentifier", &ProjectSettings::packageIdentifier)
+            .Field("privacyPolicyAddress", &ProjectSettings::privacyPolicyAddress)
+            .Field("storeDeveloperId", &ProjectSettings::storeDeveloperId)
+            .Field("storeWebBase", &ProjectSettings::storeWebBase)
+            .Field("qualityLevels", &ProjectSettings::qualityLevels)
+            .Field("defaultQualityLevel", &ProjectSettings::defaultQualityLevel)
+            .Field("targetFrameRate", &ProjectSettings::targetFrameRate);
+    }
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,33 @@
+#include "engine/scene/scene_operation.h"
+
+namespace qm::engine {
+
+void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback) {
+    if (_done) {
+        if (!_failed) {
+            callback(*this);
+        }
+        return;
+    }
+    _callbacks.push_back(std::move(callback));
+}
+
+void SceneOperation::Complete(Scene* scene) {
+    _scene = scene;
+    _progress = 1.0f;
+    _done = true;
+    auto callbacks = std::move(_callbacks);
+    _callbacks.clear();
+    for (auto& callback : callbacks) {
+        callback(*this);
+    }
+}
+
+void SceneOperation::Fail(std::string error) {
+    _failed = true;
+    _done = true;
+    _error = std::move(error);
+    _callbacks.clear();
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm::engine {
+
+class Scene;
+
+// An asynchronous scene load or unload. Progress rises to 0.9 while the scene is read; a load then
+// waits until activation is allowed, activates on the main thread, reaches 1 and completes.
+// Completion callbacks run on the main thread, once, only on success; a failed operation reports
+// Failed() and its error and completes nobody.
+class SceneOperation {
+public:
+    enum class Kind { Load, Unload };
+
+    SceneOperation(Kind kind, std::string sceneName) : _kind(kind), _sceneName(std::move(sceneName)) {}
+
+    Kind GetKind() const { return _kind; }
+    const std::string& SceneName() const { return _sceneName; }
+    float Progress() const { return _progress; }
+    bool IsDone() const { return _done; }
+    bool Failed() const { return _failed; }
+    const std::string& Error() const { return _error; }
+
+    bool AllowSceneActivation() const { return _allowActivation; }
+    void SetAllowSceneActivation(bool allow) { _allowActivation = allow; }
+
+    // Runs `callback` when the operation completes (at once if it already has).
+    void OnCompleted(std::function<void(SceneOperation&)> callback);
+
+    // The scene the load created, once done.
+    Scene* LoadedScene() const { return _scene; }
+
+private:
+    friend class SceneManager;
+    void Complete(Scene* scene);
+    void Fail(std::string error);
+
+    Kind _kind;
+    std::string _sceneName;
+    float _progress = 0.0f;
+    bool _done = false;
+    bool _failed = false;
+    bool _allowActivation = true;
+    std::string _error;
+    Scene* _scene = nullptr;
+    std::vector<std::function<void(SceneOperation&)>> _callbacks;
+};
+
+}  // namespace qm::engine
