@@ -4,6 +4,7 @@
 
 #include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/button.h"
 
 namespace qm::engine {
 
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
     std::call_once(once, [] {
         TypeRegistry& types = TypeRegistry::Global();
         types.Register<ProjectSettings>("ProjectSettings");
+        types.Register<Button>("Button");
     });
 }
 

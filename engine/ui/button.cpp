@@ -1,0 +1,15 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/engine.h"
+
+namespace qm::engine {
+
+bool Button::Click() {
+    if (!CanBePressed()) {
+        return false;
+    }
+    InvokeAll(onClick, GetEngine().GetLog());
+    return true;
+}
+
+}  // namespace qm::engine
