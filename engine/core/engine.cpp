@@ -212,9 +212,6 @@ void Engine::RunFrame() {
     for (auto& extension : _extensions) {
         extension->OnEndFrame();
     }
-    if (_time->IsSimulated()) {
-        _scenes->WaitForWorker();
-    }
 }
 
 void Engine::SetFocus(bool focus) {

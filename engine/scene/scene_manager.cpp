@@ -8,6 +8,7 @@
 #include "engine/assets/content_reader.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
+#include "engine/time/time.h"
 
 namespace qm::engine {
 
@@ -272,6 +273,10 @@ void SceneManager::Unload(Scene& scene) {
 }
 
 void SceneManager::Update() {
+    if (_engine.GetTime().IsSimulated()) {
+        // Deterministic frames: whatever was requested before this frame has been read by now.
+        WaitForWorker();
+    }
     _unloadsScratch.swap(_unloads);
     for (auto& op : _unloadsScratch) {
         Unload(*op->_scene);

@@ -24,8 +24,8 @@ struct BuildEntry {
 
 // The scene list (content/build.json), the loaded scenes and the active scene. Loads are additive
 // and asynchronous: a worker thread reads, parses and builds the objects; the main thread resolves
-// data assets, activates and completes. Under the simulated clock the worker is waited for at the
-// end of each frame, so the same frames happen on any machine.
+// data assets, activates and completes. Under the simulated clock each frame's scene step first waits
+// for the loads requested before it, so the same frames happen on any machine.
 class SceneManager {
 public:
     explicit SceneManager(Engine& engine);
