@@ -29,6 +29,22 @@ struct OperationInfo {
     std::function<void(void* self, const OperationArgument&)> invoke;
 };
 
+// One argument of a channel raise requested from outside the game (the automation runner): a literal,
+// or a data asset named by "asset:path" (then `literal` has kind None).
+struct RaiseArgument {
+    OperationArgument literal;
+    Object* asset = nullptr;
+
+    // The asset as a T, or null when this argument is a literal or an asset of another type.
+    template <class T>
+    T* AssetAs() const {
+        return dynamic_cast<T*>(asset);
+    }
+};
+
+// Raises a channel with a list of arguments; throws std::invalid_argument when they do not fit.
+using RaiseFunction = std::function<void(void* self, const std::vector<RaiseArgument>&)>;
+
 enum class TypeKind { Component, Asset, Record };
 
 // Reflected description of a component, data asset or plain record type.
@@ -40,6 +56,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Object>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Optional, for channels whose raise takes assets or several arguments; channels with one plain
+    // argument are raised through their bindable "RaiseEvent" operation instead.
+    RaiseFunction raise;
 
     // Own fields and those of the bases, base first.
     std::vector<const FieldInfo*> AllFields() const;
@@ -81,6 +100,13 @@ public:
     TypeBuilder& Operation(std::string name, void (C::*fn)(const std::string&)) {
         return Add(std::move(name), OperationArgument::Kind::String,
                    [fn](void* self, const OperationArgument& a) { (Self(self)->*fn)(a.string); });
+    }
+    // How a channel is raised from outside the game: `fn(C& self, const std::vector<RaiseArgument>&)`,
+    // throwing std::invalid_argument when the arguments do not fit.
+    template <class F>
+    TypeBuilder& Raise(F fn) {
+        _info.raise = [fn](void* self, const std::vector<RaiseArgument>& args) { fn(*Self(self), args); };
+        return *this;
     }
 
 private:
