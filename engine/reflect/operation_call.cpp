@@ -13,21 +13,22 @@ namespace {
 // The argument as the operation wants it, or false when it cannot be converted.
 bool Convert(const OperationArgument& given, OperationArgument::Kind wanted, OperationArgument& out) {
     out = given;
-    if (given.kind == wanted) {
-        return true;
-    }
-    if (wanted == OperationArgument::Kind::None) {
-        return true;  // an argument an operation does not take is ignored
+    if (!ArgumentFits(wanted, given.kind)) {
+        return false;
     }
     if (wanted == OperationArgument::Kind::Float && given.kind == OperationArgument::Kind::Int) {
         out.kind = wanted;
         out.number = static_cast<double>(given.integer);
-        return true;
     }
-    return false;
+    return true;
 }
 
 }  // namespace
+
+bool ArgumentFits(OperationArgument::Kind wanted, OperationArgument::Kind given) {
+    return given == wanted || wanted == OperationArgument::Kind::None ||
+           (wanted == OperationArgument::Kind::Float && given == OperationArgument::Kind::Int);
+}
 
 bool InvokeOperation(Component& target, std::string_view operation, const OperationArgument& argument, Log& log) {
     const TypeInfo* type = TypeRegistry::Global().Find(target);

@@ -27,6 +27,10 @@ struct OperationCall {
     }
 };
 
+// Whether an operation taking `wanted` can be called with a `given` argument: the same kind, an int
+// for a float, or any argument for an operation that takes none (it is ignored).
+bool ArgumentFits(OperationArgument::Kind wanted, OperationArgument::Kind given);
+
 // Calls an operation of `target` by name, converting the argument where that is lossless (an int
 // argument for a float operation). Errors (no such operation, wrong argument) are logged; false then.
 bool InvokeOperation(Component& target, std::string_view operation, const OperationArgument& argument, Log& log);

@@ -64,6 +64,9 @@ public:
     virtual bool Assign(void* /*slot*/, Object* /*target*/) const { return false; }
     // For references to scene objects or components: the object to look the component up on.
     virtual bool WantsComponent() const { return false; }
+    // For arrays: the type of the elements, and the address of element `index` (null past the end).
+    virtual const ValueType* ElementType() const { return nullptr; }
+    virtual void* Element(void* /*slot*/, size_t /*index*/) const { return nullptr; }
 };
 
 }  // namespace qm::engine

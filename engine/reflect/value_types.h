@@ -144,6 +144,11 @@ public:
             TypeOf<T>().NameReferences(ElementSlot(vec, i), field);
         }
     }
+    const ValueType* ElementType() const override { return &TypeOf<T>(); }
+    void* Element(void* slot, size_t index) const override {
+        auto& vec = *static_cast<std::vector<T>*>(slot);
+        return index < vec.size() ? ElementSlot(vec, index) : nullptr;
+    }
 
 private:
     static void* ElementSlot(std::vector<T>& vec, size_t i) {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_reader.h"
+#include "engine/reflect/operation_call.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::engine {
@@ -18,6 +19,16 @@ constexpr int kMaxTemplateDepth = 16;
 struct Frame {
     std::unordered_map<int64_t, SceneObject*> ids;
     std::vector<PendingRef> refs;
+};
+
+// An author-bound call, checked against its target's operations once every reference is resolved.
+struct PendingBinding {
+    const OperationCall* call;
+    const void* field;  // the component field it was read through; re-reading it replaces the call
+    bool hasTarget;
+    std::string file;
+    std::string objectPath;
+    int line;
 };
 
 class TreeBuilder {
@@ -87,6 +98,34 @@ public:
             }
         }
         frame.refs.clear();
+    }
+
+    // A binding whose target cannot take the call would only fail when pressed: refuse it now.
+    void CheckBindings() {
+        for (const PendingBinding& b : _bindings) {
+            const OperationCall& call = *b.call;
+            const Component* target = call.target.Get();
+            if (!target) {
+                if (!b.hasTarget) {
+                    Error(b.file, b.line, fmt::format("the binding to \"{}\" has no target", call.operation), b.objectPath);
+                }
+                continue;  // an unresolved reference is reported where it is resolved
+            }
+            const TypeInfo* type = TypeRegistry::Global().Find(*target);
+            const OperationInfo* operation = type ? type->FindOperation(call.operation) : nullptr;
+            if (!operation) {
+                Error(b.file, b.line,
+                      fmt::format("{} has no bindable operation \"{}\"", TypeNameOf(*target), call.operation),
+                      b.objectPath);
+            } else if (!ArgumentFits(operation->argument, call.argument.kind)) {
+                Error(b.file, b.line,
+                      fmt::format("operation \"{}\" of {} takes {}, not {}", call.operation, TypeNameOf(*target),
+                                  OperationArgument::KindName(operation->argument),
+                                  OperationArgument::KindName(call.argument.kind)),
+                      b.objectPath);
+            }
+        }
+        _bindings.clear();
     }
 
 private:
@@ -173,9 +212,37 @@ private:
                 continue;
             }
             context.field = field->name;
-            field->type->Read(value, field->address(static_cast<Object*>(&component)), context);
+            void* slot = field->address(static_cast<Object*>(&component));
+            field->type->Read(value, slot, context);
+            std::erase_if(_bindings, [&](const PendingBinding& b) { return b.field == slot; });
+            CollectBindings(*field->type, slot, value, slot, file, path);
         }
     }
+
+    // Finds the author-bound calls inside a field (directly, in arrays or in nested records).
+    void CollectBindings(const ValueType& type, void* slot, const JsonValue& json, const void* field,
+                         const std::string& file, const std::string& path) {
+        if (&type == &TypeOf<OperationCall>()) {
+            const JsonValue* target = json.Find("target");
+            const JsonValue* operation = json.Find("operation");
+            _bindings.push_back(PendingBinding{static_cast<const OperationCall*>(slot), field,
+                                               target && !target->IsNull(), file, path,
+                                               operation ? operation->line : json.line});
+        } else if (const ValueType* element = type.ElementType()) {
+            for (size_t i = 0; json.IsArray() && i < json.items.size(); ++i) {
+                if (void* e = type.Element(slot, i)) {
+                    CollectBindings(*element, e, json.items[i], field, file, path);
+                }
+            }
+        } else if (const auto* record = dynamic_cast<const RecordValueType*>(&type); record && json.IsObject()) {
+            for (const FieldInfo& f : record->Fields()) {
+                if (const JsonValue* value = json.Find(f.name)) {
+                    CollectBindings(*f.type, f.address(slot), *value, field, file, path);
+                }
+            }
+        }
+    }
+
 
     std::unique_ptr<Component> NewComponent(const JsonValue& typeName, const std::string& file,
                                             const std::string& path, const TypeInfo*& typeOut) {
@@ -377,6 +444,7 @@ private:
 
     const ContentReader& _reader;
     BuiltTree& _out;
+    std::vector<PendingBinding> _bindings;
 };
 
 void CheckAssetFiles(BuiltTree& tree, const std::string& file, const ContentReader& reader) {
@@ -404,6 +472,7 @@ BuiltTree BuildObjectTree(const JsonValue& nodes, const std::string& file, const
         }
     }
     builder.ResolveRefs(frame, file);
+    builder.CheckBindings();
     CheckAssetFiles(tree, file, reader);
     return tree;
 }
