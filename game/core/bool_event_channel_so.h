@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/assets/data_asset.h"
+#include "engine/reflect/type_registry.h"
+#include "game/core/callback_list.h"
+
+namespace qm::game {
+
+// A channel carrying one bool. Raised with nobody subscribed it does nothing.
+class BoolEventChannelSO : public engine::DataAsset {
+public:
+    CallbackList<bool> OnEventRaised{"OnEventRaised"};
+
+    void RaiseEvent(bool value);
+
+    static void Reflect(engine::TypeBuilder<BoolEventChannelSO>& t) {
+        t.Operation("RaiseEvent", &BoolEventChannelSO::RaiseEvent);
+    }
+};
+
+}  // namespace qm::game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/assets/data_asset.h"
+#include "engine/reflect/type_registry.h"
+#include "game/core/callback_list.h"
+
+namespace qm::game {
+
+class GameSceneSO;
+
+// Carries scene-load requests (scene, show the loading screen, fade the screen) to the scene
+// loader. The scene is passed for the call's duration; a receiver that keeps it holds an AssetRef.
+class LoadEventChannelSO : public engine::DataAsset {
+public:
+    static constexpr const char* kNobodyListening =
+        "A Scene loading was requested, but nobody picked it up. Check why there is no SceneLoader already "
+        "present, and make sure it's listening on this Load Event channel.";
+
+    CallbackList<GameSceneSO*, bool, bool> OnLoadingRequested{"OnLoadingRequested"};
+
+    // Calls every registration with the arguments unchanged; with none, logs kNobodyListening at
+    // information level instead.
+    void RaiseEvent(GameSceneSO* sceneToLoad, bool showLoadingScreen, bool fadeScreen);
+
+    static void Reflect(engine::TypeBuilder<LoadEventChannelSO>&) {}
+};
+
+}  // namespace qm::game

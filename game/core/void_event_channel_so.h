@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/assets/data_asset.h"
+#include "engine/reflect/type_registry.h"
+#include "game/core/callback_list.h"
+
+namespace qm::game {
+
+// A channel without arguments. Raised with nobody subscribed it does nothing.
+class VoidEventChannelSO : public engine::DataAsset {
+public:
+    CallbackList<> OnEventRaised{"OnEventRaised"};
+
+    void RaiseEvent();
+
+    static void Reflect(engine::TypeBuilder<VoidEventChannelSO>& t) {
+        t.Operation("RaiseEvent", &VoidEventChannelSO::RaiseEvent);
+    }
+};
+
+}  // namespace qm::game
