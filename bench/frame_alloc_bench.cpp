@@ -1,0 +1,162 @@
+// Heap allocations in steady-state frames (budget: none). This executable replaces the global
+// allocation functions with counting ones, so it holds only this benchmark.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/bench_world.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/routine.h"
+
+namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const auto alignment = static_cast<std::size_t>(align);
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = Allocate(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    if (void* p = AllocateAligned(size, align)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, align);
+}
+// Every replacement allocates with malloc, so free is the matching release; the compiler cannot see
+// that across the replaced functions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace qm::bench {
+namespace {
+
+constexpr int kFrames = 600;
+
+// Routines of every wait kind, each looping for ever.
+class Busy final : public engine::Component {
+public:
+    int ticks = 0;
+    void WhenStarted() override {
+        StartRoutine(EveryFrameLoop());
+        StartRoutine(GameTimeLoop());
+        StartRoutine(RealTimeLoop());
+        StartRoutine(UntilLoop());
+    }
+    void EveryFrame() override { ++ticks; }
+    static void Reflect(engine::TypeBuilder<Busy>&) {}
+
+private:
+    engine::Routine EveryFrameLoop() {
+        while (true) {
+            co_await engine::NextFrame{};
+        }
+    }
+    engine::Routine GameTimeLoop() {
+        while (true) {
+            co_await engine::WaitSeconds{0.1};
+        }
+    }
+    engine::Routine RealTimeLoop() {
+        while (true) {
+            co_await engine::WaitRealSeconds{0.25};
+        }
+    }
+    engine::Routine UntilLoop() {
+        while (true) {
+            co_await engine::WaitUntil{[this] { return ticks % 7 == 0; }};
+        }
+    }
+};
+
+// 600 frames of a scene loaded from content (500 objects with Marker components) plus 1 000 Idle
+// components and 200 objects each running four routines, after the scene has settled.
+void SteadyStateFrameAllocations(benchmark::State& state) {
+    const uint64_t setupStart = gAllocations.load();
+    BenchWorld world;
+    world.WriteBuildList({"Main", "Big"});
+    world.Write("scenes/Main.scene.json", R"({"objects": []})");
+    world.Write("scenes/Big.scene.json", GeneratedScene(500));
+    engine::Engine& e = world.Start();
+    if (!e.Boot()) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    e.Scenes().LoadSceneAsync("Big");
+    engine::Scene& scene = *e.Scenes().ActiveScene();
+    for (int i = 0; i < 100; ++i) {
+        engine::SceneObject& object = scene.CreateObject("Idle");
+        for (int c = 0; c < 10; ++c) {
+            object.AddComponent<Idle>();
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        scene.CreateObject("Busy").AddComponent<Busy>();
+    }
+    e.RunFrames(120);
+    if (!e.Scenes().IsLoaded("Big") || e.Routines().Count() != 800) {
+        state.SkipWithError("the scene did not settle");
+        return;
+    }
+    // Proves the counting works: setting the scene up allocates plenty.
+    const uint64_t setupAllocations = gAllocations.load() - setupStart;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = gAllocations.load();
+        e.RunFrames(kFrames);
+        allocations = gAllocations.load() - before;
+    }
+    state.counters["frames"] = kFrames;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["per_frame"] = static_cast<double>(allocations) / kFrames;
+    state.counters["setup_allocations"] = static_cast<double>(setupAllocations);
+}
+BENCHMARK(SteadyStateFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace qm::bench
+
+BENCHMARK_MAIN();
