@@ -150,6 +150,40 @@ void FrameWithWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(FrameWithWaitingRoutines)->ArgName("all_due")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Each owner runs one long wait. Unloading their scene stops every routine (range: owners).
+class OneWaiter final : public engine::Component {
+public:
+    void WhenStarted() override { StartRoutine(LongWait()); }
+    static void Reflect(engine::TypeBuilder<OneWaiter>&) {}
+
+private:
+    engine::Routine LongWait() { co_await engine::WaitSeconds{1.0e9}; }
+};
+
+// The frame that unloads a scene whose objects own waiting routines.
+void UnloadSceneOfRoutineOwners(benchmark::State& state) {
+    BenchWorld world;
+    world.WriteBuildList({"Main", "Other"});
+    world.Write("scenes/Main.scene.json", R"({"objects": []})");
+    world.Write("scenes/Other.scene.json", R"({"objects": []})");
+    engine::Engine& e = world.Start();
+    e.Boot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Scene* scene = e.Scenes().LoadSceneNow("Other");
+        e.Scenes().SetActiveScene(scene);
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            scene->CreateObject("Holder").AddComponent<OneWaiter>();
+        }
+        e.RunFrames(2);
+        e.Scenes().UnloadSceneAsync("Other");
+        state.ResumeTiming();
+        e.RunFrame();
+    }
+    state.counters["routines"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(UnloadSceneOfRoutineOwners)->ArgName("owners")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace qm::bench
 

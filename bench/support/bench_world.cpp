@@ -20,16 +20,20 @@ void RegisterBenchTypes() {
     });
 }
 
-BenchWorld::BenchWorld() {
+BenchWorld::BenchWorld(std::filesystem::path contentDir) : _contentDir(std::move(contentDir)) {
     RegisterBenchTypes();
     std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot create a temporary folder");
     }
     _root = pattern;
-    _contentDir = _root / "content";
-    std::filesystem::create_directories(_contentDir);
+    if (_contentDir.empty()) {
+        _contentDir = _root / "content";
+        std::filesystem::create_directories(_contentDir);
+    }
 }
+
+BenchWorld::BenchWorld() : BenchWorld(std::filesystem::path()) {}
 
 BenchWorld::~BenchWorld() {
     _engine.reset();
@@ -52,12 +56,14 @@ void BenchWorld::WriteBuildList(std::initializer_list<std::string> names) const 
     Write("build.json", json + "]}");
 }
 
-engine::Engine& BenchWorld::Start() {
+engine::Engine& BenchWorld::Start(const std::filesystem::path& dataDir) {
+    _engine.reset();
     engine::EngineOptions options;
     options.headless = true;
     options.contentDir = _contentDir;
+    options.dataDir = dataDir;
     options.logToTerminal = false;
-    options.inMemoryPreferences = true;
+    options.inMemoryPreferences = dataDir.empty();
     options.seed = 1;
     _engine = std::make_unique<engine::Engine>(options);
     return *_engine;

@@ -38,22 +38,27 @@ public:
 // Registers the game's types and the benchmark components above. Safe to call more than once.
 void RegisterBenchTypes();
 
-// A headless engine (simulated clock, in-memory preferences, no terminal log) on a temporary
-// content folder that is removed with the world.
+// A headless engine (simulated clock, no terminal log) with a temporary folder that is removed with
+// the world. The content is a fresh folder inside it, or an existing one (the game's content).
 class BenchWorld {
 public:
     BenchWorld();
+    explicit BenchWorld(std::filesystem::path contentDir);
     ~BenchWorld();
     BenchWorld(const BenchWorld&) = delete;
     BenchWorld& operator=(const BenchWorld&) = delete;
 
+    const std::filesystem::path& Root() const { return _root; }
     const std::filesystem::path& ContentDir() const { return _contentDir; }
     void Write(const std::string& relative, const std::string& text) const;
     // A scene list naming each scene `name` at "scenes/<name>.scene.json".
     void WriteBuildList(std::initializer_list<std::string> names) const;
 
-    // Creates the engine on the content written so far.
-    engine::Engine& Start();
+    // Creates the engine on the content written so far; preferences and the log file go to
+    // `dataDir`, or nowhere (preferences in memory) when it is empty.
+    engine::Engine& Start(const std::filesystem::path& dataDir = {});
+    // Ends the engine as closing the program would.
+    void Stop() { _engine.reset(); }
     engine::Engine& E() { return *_engine; }
 
 private:
