@@ -2,13 +2,41 @@
 
 #include <mutex>
 
+#include "engine/reflect/type_registry.h"
 #include "engine/register_engine_types.h"
+#include "game/boot/editor_cold_startup.h"
+#include "game/boot/game_scene_so.h"
+#include "game/boot/initialization_loader.h"
+#include "game/boot/scene_loader.h"
+#include "game/core/bool_event_channel_so.h"
+#include "game/core/data_controller_so.h"
+#include "game/core/fade_event_channel_so.h"
+#include "game/core/float_event_channel_so.h"
+#include "game/core/int_event_channel_so.h"
+#include "game/core/load_event_channel_so.h"
+#include "game/core/void_event_channel_so.h"
 
 namespace qm::game {
 
 void RegisterTypes() {
     static std::once_flag once;
-    std::call_once(once, [] { engine::RegisterEngineTypes(); });
+    std::call_once(once, [] {
+        engine::RegisterEngineTypes();
+        engine::TypeRegistry& types = engine::TypeRegistry::Global();
+
+        types.Register<VoidEventChannelSO>("VoidEventChannelSO");
+        types.Register<BoolEventChannelSO>("BoolEventChannelSO");
+        types.Register<IntEventChannelSO>("IntEventChannelSO");
+        types.Register<FloatEventChannelSO>("FloatEventChannelSO");
+        types.Register<LoadEventChannelSO>("LoadEventChannelSO");
+        types.Register<FadeEventChannelSO>("FadeEventChannelSO");
+        types.Register<DataControllerSO>("DataControllerSO");
+
+        types.Register<GameSceneSO>("GameSceneSO");
+        types.Register<InitializationLoader>("InitializationLoader");
+        types.Register<EditorColdStartup>("EditorColdStartup");
+        types.Register<SceneLoader>("SceneLoader");
+    });
 }
 
 }  // namespace qm::game

@@ -1,0 +1,77 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "tests/game/boot/loader_fixture.h"
+
+namespace qm::test {
+namespace {
+
+// A request the engine cannot serve, made while A is the loaded content scene.
+struct FailureCase {
+    const char* name;
+    const char* scene;  // a scene asset, or null for a request without one
+    bool showLoadingScreen;
+    bool fadeScreen;
+    Timeline expected;
+    bool previousSceneStays;
+    const char* error;
+};
+
+class SceneLoaderFailure : public LoaderFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SceneLoaderFailure, AbandonsTheChangeAndAcceptsTheNextRequest) {
+    const FailureCase& c = GetParam();
+    ChangeTo("A");
+    Request(c.scene ? SceneAsset(c.scene) : nullptr, c.showLoadingScreen, c.fadeScreen);
+    Run(240);
+    EXPECT_EQ(timeline, c.expected);
+    EXPECT_FALSE(loader->isLoading);
+    EXPECT_EQ(Log().Count(c.error, engine::LogLevel::Error), 1u) << c.error;
+    EXPECT_EQ(E().Scenes().IsLoaded("A"), c.previousSceneStays);
+    EXPECT_EQ(loader->currentlyLoadedScene.Get(), c.previousSceneStays ? SceneAsset("A") : nullptr);
+
+    timeline.clear();
+    Request(SceneAsset("B"), true, true);
+    Run(240);
+    EXPECT_TRUE(E().Scenes().IsLoaded("B"));
+    EXPECT_FALSE(E().Scenes().IsLoaded("A"));
+    EXPECT_EQ(E().Scenes().ActiveScene()->Name(), "B");
+    EXPECT_EQ(loader->currentlyLoadedScene.Get(), SceneAsset("B"));
+    EXPECT_EQ(timeline.back(), std::make_pair(152, std::string("B loaded")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneLoaderFailure,
+    ::testing::Values(
+        // Caught from the build list before anything is unloaded.
+        FailureCase{"NotInTheBuildList", "Ghost", true, true,
+                    {{0, "fade out 0.5 alpha 1"},
+                     {0, "loading screen on"},
+                     {30, "loading screen off"},
+                     {30, "fade in 0.5 alpha 0"}},
+                    true,
+                    "Scene \"Ghost\" could not be loaded; the scene change was abandoned."},
+        FailureCase{"NotInTheBuildListWithoutFlags", "Ghost", false, false, {}, true,
+                    "Scene \"Ghost\" could not be loaded; the scene change was abandoned."},
+        FailureCase{"NoSceneAtAll", nullptr, true, false,
+                    {{0, "loading screen on"}, {30, "loading screen off"}},
+                    true,
+                    "Scene \"(none)\" could not be loaded; the scene change was abandoned."},
+        // Refused content shows only when activation is tried; A is gone by then.
+        FailureCase{"RefusedContent", "Broken", true, true,
+                    {{0, "fade out 0.5 alpha 1"},
+                     {0, "loading screen on"},
+                     {30, "A not loaded"},
+                     {30, "progress 0"},
+                     {31, "A disabled"},
+                     {31, "progress 1"},
+                     {152, "loading screen off"},
+                     {152, "fade in 0.5 alpha 0"}},
+                    false,
+                    "Scene \"Broken\" could not be loaded; the scene change was abandoned."}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace
+}  // namespace qm::test
