@@ -17,6 +17,7 @@
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/interface_system.h"
 
 namespace qm::engine {
 
@@ -57,6 +58,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _content = std::make_unique<ContentReader>(_options.contentDir);
     _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
     _scenes = std::make_unique<SceneManager>(*this);
+    AddExtension(std::make_unique<InterfaceSystem>(*this));
 }
 
 Engine::~Engine() { Shutdown(); }

@@ -5,9 +5,21 @@
 #include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/horizontal_layout.h"
+#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/vertical_layout.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/toggle_group.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qm::engine {
 
@@ -16,10 +28,24 @@ void RegisterEngineTypes() {
     std::call_once(once, [] {
         TypeRegistry& types = TypeRegistry::Global();
         types.Register<ProjectSettings>("ProjectSettings");
-        types.Register<Button>("Button");
+        types.Register<UiRect>("UiRect");
+        types.Register<Canvas>("Canvas");
         types.Register<CanvasGroup>("CanvasGroup");
+        types.Register<RectMask>("RectMask");
         types.Register<Graphic>("Graphic");
         types.Register<Image, Graphic>("Image");
+        types.Register<Text, Graphic>("Text");
+        types.Register<Selectable>("Selectable");
+        types.Register<Button, Selectable>("Button");
+        types.Register<Slider, Selectable>("Slider");
+        types.Register<Toggle, Selectable>("Toggle");
+        types.Register<ToggleGroup>("ToggleGroup");
+        types.Register<ScrollView>("ScrollView");
+        types.Register<LayoutGroup>("LayoutGroup");
+        types.Register<HorizontalLayout, LayoutGroup>("HorizontalLayout");
+        types.Register<VerticalLayout, LayoutGroup>("VerticalLayout");
+        types.Register<LayoutElement>("LayoutElement");
+        types.Register<ContentSizeFitter>("ContentSizeFitter");
     });
 }
 

@@ -9,6 +9,7 @@ bool Button::Click() {
         return false;
     }
     InvokeAll(onClick, GetEngine().GetLog());
+    _clickListeners.Raise(*this);
     return true;
 }
 

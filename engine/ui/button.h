@@ -2,28 +2,37 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/reflect/operation_call.h"
+#include "engine/ui/listener_list.h"
+#include "engine/ui/selectable.h"
 
 namespace qm::engine {
 
-// A pressable widget: its author bindings run in order when it is clicked. Clicks on an inactive or
-// non-interactable button do nothing.
-class Button : public Component {
+// A pressable widget. A click (pointer press and release over it, Enter or A while it has the focus,
+// or Click()) runs its author bindings in order, then its C++ click listeners. Clicks on a button
+// that is not interactable (itself or through a canvas group), disabled or inactive do nothing.
+class Button final : public Selectable {
 public:
-    bool interactable = true;
     std::vector<OperationCall> onClick;
 
     // Returns false (nothing called) when the button cannot be pressed now.
     bool Click();
-    bool CanBePressed() const { return interactable && IsActiveAndEnabled(); }
+    bool CanBePressed() const { return IsInteractable(); }
+
+    // C++ listeners, called after the author bindings on every click.
+    ListenerList<>& ClickListeners() { return _clickListeners; }
+
+    void Submit() override { Click(); }
+    void OnPointerClick(const PointerData&) override { Click(); }
 
     static void Reflect(TypeBuilder<Button>& t) {
-        t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Operation("Click", &Button::ClickOperation);
+        t.Field("onClick", &Button::onClick).Operation("Click", &Button::ClickOperation);
     }
 
 private:
     void ClickOperation() { Click(); }
+
+    ListenerList<> _clickListeners{"click listener"};
 };
 
 }  // namespace qm::engine

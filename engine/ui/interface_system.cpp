@@ -1,0 +1,168 @@
+#include "engine/ui/interface_system.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/time/time.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/internal/focus_navigator.h"
+#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/internal/layout_pass.h"
+#include "engine/ui/internal/pointer_router.h"
+#include "engine/ui/layout/approximate_text_metrics.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+
+namespace qm::engine {
+
+InterfaceSystem::InterfaceSystem(Engine& engine)
+    : _engine(engine),
+      _approximate(std::make_unique<ApproximateTextMetrics>()),
+      _metrics(_approximate.get()),
+      _pass(std::make_unique<LayoutPass>()),
+      _frame(std::make_unique<InterfaceFrame>()),
+      _router(std::make_unique<PointerRouter>()),
+      _focus(std::make_unique<FocusNavigator>()) {}
+
+InterfaceSystem::~InterfaceSystem() = default;
+
+void InterfaceSystem::SetScreenSize(glm::vec2 pixels) {
+    if (pixels.x > 0.0f && pixels.y > 0.0f) {
+        _screen = pixels;
+    }
+}
+
+void InterfaceSystem::QueuePointer(const PointerEvent& event) { _queue.emplace_back(event); }
+
+void InterfaceSystem::QueueNavigation(const NavigationEvent& event) { _queue.emplace_back(event); }
+
+void InterfaceSystem::SetTextMetrics(const TextMetrics* metrics) { _metrics = metrics ? metrics : _approximate.get(); }
+
+const TextMetrics& InterfaceSystem::Metrics() const { return *_metrics; }
+
+void InterfaceSystem::RunPass() { _pass->Run(_engine, _screen, *_metrics, *_frame); }
+
+void InterfaceSystem::ForceLayoutUpdate() { RunPass(); }
+
+const std::vector<UiDrawItem>& InterfaceSystem::DrawList() const { return _frame->items; }
+
+Selectable* InterfaceSystem::Focused() const { return _focus->Focused(); }
+
+void InterfaceSystem::SetFocus(Selectable* selectable) { _focus->SetFocus(selectable, selectable != nullptr); }
+
+bool InterfaceSystem::Dispatch(const Input& input) {
+    if (const auto* pointer = std::get_if<PointerEvent>(&input)) {
+        return _router->Handle(*pointer, *_frame, *_focus);
+    }
+    const auto& navigation = std::get<NavigationEvent>(input);
+    if (navigation.kind == NavigationEvent::Kind::Submit) {
+        return _focus->Submit(*_frame);
+    }
+    return _focus->Move(navigation.direction, *_frame);
+}
+
+void InterfaceSystem::OnLateFrame() {
+    const float realDelta = _engine.GetTime().UnscaledDeltaTime();
+    RunPass();
+    _handling.swap(_queue);
+    bool stale = false;
+    for (const Input& input : _handling) {
+        if (stale) {
+            RunPass();
+        }
+        stale = Dispatch(input);
+    }
+    _handling.clear();
+    for (ScrollView* view : _frame->scrollViews) {
+        if (view->IsActiveAndEnabled() && view->LateUpdate(realDelta)) {
+            stale = true;
+        }
+    }
+    if (stale) {
+        RunPass();
+    }
+    _focus->Validate(*_frame);
+    for (const SelectableEntry& entry : _frame->selectables) {
+        entry.selectable->UpdateTransition(realDelta, entry.groupsAllow);
+    }
+}
+
+void InterfaceSystem::OnShutdown() {
+    _router->Reset();
+    _focus->SetFocus(nullptr, false);
+    _frame->Clear();
+    _queue.clear();
+}
+
+SceneObject* InterfaceSystem::ObjectAt(glm::vec2 screen) {
+    RunPass();
+    const UiDrawItem* hit = _frame->Raycast(screen);
+    return hit ? &hit->graphic->Owner() : nullptr;
+}
+
+ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
+    RunPass();
+    const std::string path = widget.Path();
+    if (!widget.ActiveInHierarchy()) {
+        return ClickResult::Failure(path + " is inactive");
+    }
+    const Selectable* selectable = widget.GetComponent<Selectable>();
+    if (!selectable) {
+        return ClickResult::Failure(path + " has no button, toggle or slider to click");
+    }
+    if (!selectable->Enabled()) {
+        return ClickResult::Failure(fmt::format("{} is inactive: its {} is disabled", path, TypeNameOf(*selectable)));
+    }
+    if (!selectable->interactable) {
+        return ClickResult::Failure(fmt::format("{} is not interactable", path));
+    }
+    for (const SceneObject* o = &widget; o; o = o->Parent()) {
+        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        if (!group || !group->Enabled()) {
+            continue;
+        }
+        if (!group->interactable) {
+            return ClickResult::Failure(
+                fmt::format("{} is not interactable: the canvas group on {} is not interactable", path, o->Path()));
+        }
+        if (!group->blocksPointer) {
+            return ClickResult::Failure(
+                fmt::format("{} lets the pointer through: the canvas group on {} does not block it", path, o->Path()));
+        }
+    }
+    const SelectableEntry* entry = _frame->Find(selectable);
+    if (!entry) {
+        return ClickResult::Failure(path + " is not on an active canvas");
+    }
+    const glm::vec2 centre = InterfaceFrame::CentreOf(*entry);
+    const UiDrawItem* hit = _frame->Raycast(centre);
+    if (!hit) {
+        return ClickResult::Failure(fmt::format(
+            "{} takes no pointer at its centre ({:.1f}, {:.1f}): no pointer-target graphic is there", path, centre.x,
+            centre.y));
+    }
+    if (hit->pressTarget != selectable) {
+        return ClickResult::Failure(fmt::format("{} is covered by {}", path, hit->graphic->Owner().Path()));
+    }
+    return ClickResult::Success();
+}
+
+ClickResult InterfaceSystem::ClickAt(SceneObject& widget) {
+    ClickResult result = ProbeClick(widget);
+    if (!result) {
+        return result;
+    }
+    const glm::vec2 centre = InterfaceFrame::CentreOf(*_frame->Find(widget.GetComponent<Selectable>()));
+    const PointerEvent steps[] = {PointerEvent::Down(centre, kAutomationPointer),
+                                  PointerEvent::Up(centre, kAutomationPointer), PointerEvent::Leave(kAutomationPointer)};
+    for (const PointerEvent& step : steps) {
+        if (_router->Handle(step, *_frame, *_focus)) {
+            RunPass();
+        }
+    }
+    return result;
+}
+
+}  // namespace qm::engine

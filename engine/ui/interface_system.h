@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine_extension.h"
+#include "engine/ui/events/click_result.h"
+#include "engine/ui/events/navigation_event.h"
+#include "engine/ui/events/pointer_event.h"
+#include "engine/ui/ui_draw_item.h"
+
+namespace qm::engine {
+
+class ApproximateTextMetrics;
+class Engine;
+class FocusNavigator;
+class InterfaceFrame;
+class LayoutPass;
+class PointerRouter;
+class SceneObject;
+class Selectable;
+class TextMetrics;
+
+// The interface's frame step (late frame, after tweens): lays out every canvas, handles the queued
+// pointer and navigation input against that layout, moves scroll views, and steps the widgets'
+// colour transitions, all on real time. The Engine adds it at construction; find it with
+// engine.FindExtension<InterfaceSystem>().
+class InterfaceSystem final : public EngineExtension {
+public:
+    // Pointer id that ClickAt presses with, apart from every real finger and the mouse.
+    static constexpr int kAutomationPointer = 1000;
+
+    explicit InterfaceSystem(Engine& engine);
+    ~InterfaceSystem() override;
+    InterfaceSystem(const InterfaceSystem&) = delete;
+    InterfaceSystem& operator=(const InterfaceSystem&) = delete;
+
+    // Screen size in pixels (the renderer reports the window's; headless keeps 1920×1080).
+    void SetScreenSize(glm::vec2 pixels);
+    glm::vec2 ScreenSize() const { return _screen; }
+
+    // Input, called by the input layer from the platform-events step (or by tests and scripts):
+    // queued in order and handled at the next late-frame step.
+    void QueuePointer(const PointerEvent& event);
+    void QueueNavigation(const NavigationEvent& event);
+
+    // The renderer's font metrics for layout; null restores the approximate headless metrics. The
+    // metrics must outlive their use here.
+    void SetTextMetrics(const TextMetrics* metrics);
+    const TextMetrics& Metrics() const;
+
+    // Recomputes every rectangle, group and draw list now.
+    void ForceLayoutUpdate();
+    // Graphics of the last layout pass, back to front, for the renderer.
+    const std::vector<UiDrawItem>& DrawList() const;
+
+    // The object whose graphic takes the pointer at a screen point (layout brought up to date
+    // first), or null when nothing there stops the pointer.
+    SceneObject* ObjectAt(glm::vec2 screen);
+    // Whether a click at the centre of `widget` (an object carrying a button, toggle or slider)
+    // would reach it: if not, the reason names what stops it (inactive; not interactable, itself or
+    // through a canvas group; letting the pointer through; covered by another object's graphic).
+    ClickResult ProbeClick(SceneObject& widget);
+    // ProbeClick, then, if the widget is reachable, a press and release at its centre, handled at
+    // once (listeners and bindings have run when this returns).
+    ClickResult ClickAt(SceneObject& widget);
+
+    // The keyboard/gamepad focus, shown with the highlighted tint; null when nothing has it.
+    Selectable* Focused() const;
+    void SetFocus(Selectable* selectable);
+
+    void OnLateFrame() override;
+    void OnShutdown() override;
+
+private:
+    using Input = std::variant<PointerEvent, NavigationEvent>;
+
+    void RunPass();
+    bool Dispatch(const Input& input);
+
+    Engine& _engine;
+    glm::vec2 _screen{1920.0f, 1080.0f};
+    std::unique_ptr<ApproximateTextMetrics> _approximate;
+    const TextMetrics* _metrics = nullptr;
+    std::unique_ptr<LayoutPass> _pass;
+    std::unique_ptr<InterfaceFrame> _frame;
+    std::unique_ptr<PointerRouter> _router;
+    std::unique_ptr<FocusNavigator> _focus;
+    std::vector<Input> _queue;
+    std::vector<Input> _handling;
+};
+
+}  // namespace qm::engine

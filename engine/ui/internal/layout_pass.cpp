@@ -1,0 +1,169 @@
+#include "engine/ui/internal/layout_pass.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/core/engine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/layout_group.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_rect.h"
+
+namespace qm::engine {
+
+namespace {
+
+bool Live(const Component* c) { return c && c->IsActiveAndEnabled(); }
+
+Canvas* FindCanvas(const SceneObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (typeid(*c) == typeid(Canvas)) {
+            return static_cast<Canvas*>(c);
+        }
+    }
+    return nullptr;
+}
+
+Rect ScreenBounds(const UiRect& rect, const glm::mat4& toWorld) {
+    const Rect& r = rect.LocalRect();
+    const glm::vec2 hi = r.Max();
+    glm::vec2 lo(toWorld * glm::vec4(r.min, 0.0f, 1.0f));
+    glm::vec2 top = lo;
+    for (glm::vec2 corner : {glm::vec2(r.min.x, hi.y), hi, glm::vec2(hi.x, r.min.y)}) {
+        const glm::vec2 p(toWorld * glm::vec4(corner, 0.0f, 1.0f));
+        lo = glm::min(lo, p);
+        top = glm::max(top, p);
+    }
+    return Rect::FromMinMax(lo, top);
+}
+
+}  // namespace
+
+void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, InterfaceFrame& out) {
+    _metrics = &metrics;
+    _out = &out;
+    out.Clear();
+    _canvases.clear();
+    SceneManager& scenes = engine.Scenes();
+    for (size_t s = 0; s < scenes.SceneCount(); ++s) {
+        Scene* scene = scenes.SceneAt(s);
+        if (!scene->IsActivated()) {
+            continue;
+        }
+        for (size_t r = 0; r < scene->RootCount(); ++r) {
+            FindCanvases(*scene->Root(r));
+        }
+    }
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](const RootCanvas& a, const RootCanvas& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+    for (const RootCanvas& root : _canvases) {
+        root.canvas->SetPassScreen(screen);
+        root.rect->PlaceAsCanvasRoot(screen / root.canvas->ScaleFactor());
+        Context context;
+        context.canvas = root.canvas;
+        context.toWorld = root.canvas->ScreenMatrix();
+        Visit(root.rect->Owner(), context, true);
+    }
+}
+
+void LayoutPass::FindCanvases(SceneObject& object) {
+    if (!object.ActiveSelf() || object.IsBuilding()) {
+        return;
+    }
+    if (Canvas* canvas = FindCanvas(object); Live(canvas)) {
+        if (UiRect* rect = FindUiRect(object)) {
+            _canvases.push_back({canvas, rect});
+            return;
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        FindCanvases(*object.Child(i));
+    }
+}
+
+void LayoutPass::Visit(SceneObject& object, Context context, bool canvasRoot) {
+    if (UiRect* rect = FindUiRect(object)) {
+        if (!canvasRoot) {
+            const UiRect::Parts& parts = rect->GetParts();
+            if (Live(parts.fitter)) {
+                parts.fitter->Fit(*rect, context.parentRect.size, *_metrics);
+            }
+            rect->Place(context.parentRect);
+            context.toWorld = context.toWorld * object.GetTransform().LocalMatrix();
+        }
+        rect->SetPassMatrix(context.toWorld);
+        context.parentRect = rect->LocalRect();
+        Apply(*rect, context);
+    } else {
+        context.toWorld = context.toWorld * object.GetTransform().LocalMatrix();
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        SceneObject& child = *object.Child(i);
+        if (child.ActiveSelf()) {
+            Visit(child, context, false);
+        }
+    }
+}
+
+void LayoutPass::Apply(UiRect& rect, Context& context) {
+    const UiRect::Parts& parts = rect.GetParts();
+    if (Live(parts.group)) {
+        context.alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
+        context.interactable = context.interactable && parts.group->interactable;
+        context.blocks = context.blocks && parts.group->blocksPointer;
+    }
+    if (Live(parts.mask)) {
+        const Rect bounds = ScreenBounds(rect, context.toWorld);
+        context.clip = context.clipped ? context.clip.Intersect(bounds) : bounds;
+        context.clipped = true;
+    }
+    if (Live(parts.selectable)) {
+        _out->selectables.push_back({parts.selectable, &rect, context.interactable, context.clip, context.clipped});
+        context.press = parts.selectable;
+        if (parts.selectable->TakesDrag()) {
+            context.drag = parts.selectable;
+            context.dragOwner = parts.selectable;
+        }
+    }
+    if (Live(parts.slider)) {
+        parts.slider->UpdateVisuals();
+    }
+    if (Live(parts.scrollView)) {
+        _out->scrollViews.push_back(parts.scrollView);
+        if (!(Live(parts.selectable) && parts.selectable->TakesDrag())) {
+            context.drag = parts.scrollView;
+            context.dragOwner = parts.scrollView;
+        }
+        context.scroll = parts.scrollView;
+    }
+    if (Live(parts.graphic)) {
+        parts.graphic->SetInheritedAlpha(context.alpha);
+        UiDrawItem item;
+        item.graphic = parts.graphic;
+        item.rect = &rect;
+        item.canvas = context.canvas;
+        item.clip = context.clip;
+        item.clipped = context.clipped;
+        item.blocksPointer = context.blocks;
+        item.pressTarget = context.press;
+        item.dragHandler = context.drag;
+        item.dragOwner = context.dragOwner;
+        item.scrollTarget = context.scroll;
+        _out->items.push_back(item);
+    }
+    if (Live(parts.layout)) {
+        parts.layout->Arrange(rect, *_metrics);
+    }
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,77 @@
+#include "engine/ui/toggle.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/toggle_group.h"
+
+namespace qm::engine {
+
+void Toggle::SetIsOn(bool on) { Set(on, true); }
+
+void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+
+void Toggle::Set(bool on, bool notify) {
+    if (on == isOn) {
+        return;
+    }
+    ToggleGroup* g = group.Get();
+    const bool grouped = g && g->IsActiveAndEnabled();
+    if (!on && grouped && !g->AllowsOff(*this)) {
+        return;
+    }
+    isOn = on;
+    if (on && grouped) {
+        g->NotifyToggleOn(*this);
+    }
+    ShowGraphic();
+    if (!notify) {
+        return;
+    }
+    OperationArgument argument;
+    argument.kind = OperationArgument::Kind::Bool;
+    argument.boolean = isOn;
+    InvokeValueCalls(onValueChanged, argument, GetEngine().GetLog());
+    _listeners.Raise(*this, isOn);
+}
+
+void Toggle::Submit() {
+    if (IsInteractable()) {
+        SetIsOn(!isOn);
+    }
+}
+
+void Toggle::SetGroup(ToggleGroup* newGroup) {
+    if (ToggleGroup* old = group.Get(); old && IsActiveAndEnabled()) {
+        old->Unregister(*this);
+    }
+    group.Reset(newGroup);
+    if (newGroup && IsActiveAndEnabled()) {
+        newGroup->Register(*this);
+    }
+}
+
+void Toggle::ShowGraphic() {
+    if (Graphic* g = graphic.Get()) {
+        g->SetEnabled(isOn);
+    }
+}
+
+void Toggle::WhenCreated() {
+    CheckValueCalls(onValueChanged, OperationArgument::Kind::Bool, *this, GetEngine().GetLog());
+}
+
+void Toggle::WhenEnabled() {
+    Selectable::WhenEnabled();
+    if (ToggleGroup* g = group.Get()) {
+        g->Register(*this);
+    }
+    ShowGraphic();
+}
+
+void Toggle::WhenDisabled() {
+    Selectable::WhenDisabled();
+    if (ToggleGroup* g = group.Get()) {
+        g->Unregister(*this);
+    }
+}
+
+}  // namespace qm::engine

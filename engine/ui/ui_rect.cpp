@@ -1,0 +1,169 @@
+#include "engine/ui/ui_rect.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/layout_group.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace qm::engine {
+
+namespace {
+
+// Local space of `rect`'s object to the space of the outermost canvas above it (or to world space
+// when there is none), and that canvas.
+struct CanvasChain {
+    glm::mat4 toCanvas{1.0f};
+    const Canvas* canvas = nullptr;
+};
+
+CanvasChain ChainOf(const SceneObject& owner) {
+    CanvasChain chain;
+    glm::mat4 below(1.0f);
+    for (const SceneObject* o = &owner; o; o = o->Parent()) {
+        if (const Canvas* c = o->GetComponent<Canvas>()) {
+            chain.canvas = c;
+            chain.toCanvas = below;
+        }
+        below = o->GetTransform().LocalMatrix() * below;
+    }
+    if (!chain.canvas) {
+        chain.toCanvas = below;
+    }
+    return chain;
+}
+
+glm::vec2 Apply(const glm::mat4& m, glm::vec2 p) { return glm::vec2(m * glm::vec4(p, 0.0f, 1.0f)); }
+
+}  // namespace
+
+UiRect* FindUiRect(const SceneObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (typeid(*c) == typeid(UiRect)) {
+            return static_cast<UiRect*>(c);
+        }
+    }
+    return nullptr;
+}
+
+const UiRect::Parts& UiRect::GetParts() {
+    const SceneObject& owner = Owner();
+    if (owner.ComponentCount() == _partsComponentCount) {
+        return _parts;
+    }
+    _partsComponentCount = owner.ComponentCount();
+    _parts = Parts{};
+    _parts.canvas = owner.GetComponent<Canvas>();
+    _parts.group = owner.GetComponent<CanvasGroup>();
+    _parts.mask = owner.GetComponent<RectMask>();
+    _parts.graphic = owner.GetComponent<Graphic>();
+    _parts.text = owner.GetComponent<Text>();
+    _parts.selectable = owner.GetComponent<Selectable>();
+    _parts.slider = owner.GetComponent<Slider>();
+    _parts.scrollView = owner.GetComponent<ScrollView>();
+    _parts.layout = owner.GetComponent<LayoutGroup>();
+    _parts.element = owner.GetComponent<LayoutElement>();
+    _parts.fitter = owner.GetComponent<ContentSizeFitter>();
+    return _parts;
+}
+
+glm::vec2 UiRect::AnchorReference(const Rect& parent) const {
+    return parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+void UiRect::Place(const Rect& parent) {
+    Transform& transform = GetTransform();
+    const glm::vec2 reference = AnchorReference(parent);
+    const glm::vec3 local = transform.LocalPosition();
+    const SceneObject* parentObject = Owner().Parent();
+    // Someone moved or re-parented the object since the last placement: its transform is the truth.
+    if (_placed && (glm::vec2(local) != _written || parentObject != _placedParent)) {
+        anchoredPosition = glm::vec2(local) - reference;
+    }
+    _parentRect = parent;
+    _placedParent = parentObject;
+    const glm::vec2 extent = parent.size * (anchorMax - anchorMin) + size;
+    _rect = Rect{-pivot * extent, extent};
+    _written = reference + anchoredPosition;
+    transform.SetLocalPosition(glm::vec3(_written, local.z));
+    _placed = true;
+}
+
+void UiRect::PlaceAsCanvasRoot(glm::vec2 canvasSize) {
+    _rect = Rect{-canvasSize * 0.5f, canvasSize};
+    _parentRect = _rect;
+}
+
+void UiRect::SetPassMatrix(const glm::mat4& localToWorld) {
+    _passToWorld = localToWorld;
+    _inverseReady = false;
+}
+
+glm::vec2 UiRect::PassWorldToLocal(glm::vec2 world) {
+    if (!_inverseReady) {
+        _passToLocal = glm::inverse(_passToWorld);
+        _inverseReady = true;
+    }
+    return Apply(_passToLocal, world);
+}
+
+void UiRect::SetAnchoredPosition(glm::vec2 position) {
+    anchoredPosition = position;
+    if (!_placed) {
+        return;
+    }
+    Transform& transform = GetTransform();
+    _written = AnchorReference(_parentRect) + anchoredPosition;
+    transform.SetLocalPosition(glm::vec3(_written, transform.LocalPosition().z));
+}
+
+void UiRect::SetSizeAlongAxis(int axis, float extent) {
+    size[axis] = extent - _parentRect.size[axis] * (anchorMax[axis] - anchorMin[axis]);
+    _rect.size[axis] = extent;
+    _rect.min[axis] = -pivot[axis] * extent;
+}
+
+glm::mat4 UiRect::LocalToWorldMatrix() const {
+    const CanvasChain chain = ChainOf(Owner());
+    return chain.canvas ? chain.canvas->ScreenMatrix() * chain.toCanvas : chain.toCanvas;
+}
+
+glm::vec2 UiRect::LocalToWorld(glm::vec2 local) const { return Apply(LocalToWorldMatrix(), local); }
+
+glm::vec2 UiRect::WorldToLocal(glm::vec2 world) const { return Apply(glm::inverse(LocalToWorldMatrix()), world); }
+
+std::array<glm::vec2, 4> UiRect::WorldCorners() const {
+    const glm::mat4 m = LocalToWorldMatrix();
+    const glm::vec2 lo = _rect.min;
+    const glm::vec2 hi = _rect.Max();
+    return {Apply(m, lo), Apply(m, {lo.x, hi.y}), Apply(m, hi), Apply(m, {hi.x, lo.y})};
+}
+
+glm::vec2 UiRect::WorldCenter() const { return LocalToWorld(_rect.Center()); }
+
+Rect UiRect::CanvasRect() const {
+    const glm::mat4 m = ChainOf(Owner()).toCanvas;
+    const glm::vec2 lo = _rect.min;
+    const glm::vec2 hi = _rect.Max();
+    glm::vec2 min(Apply(m, lo));
+    glm::vec2 max = min;
+    for (glm::vec2 corner : {glm::vec2(lo.x, hi.y), hi, glm::vec2(hi.x, lo.y)}) {
+        const glm::vec2 p = Apply(m, corner);
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    return Rect::FromMinMax(min, max);
+}
+
+}  // namespace qm::engine
