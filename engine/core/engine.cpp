@@ -7,6 +7,7 @@
 #include "engine/assets/object_template.h"
 #include "engine/core/guard.h"
 #include "engine/core/lifecycle.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
@@ -58,6 +59,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _content = std::make_unique<ContentReader>(_options.contentDir);
     _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
     _scenes = std::make_unique<SceneManager>(*this);
+    _input = std::make_unique<Input>();
     AddExtension(std::make_unique<InterfaceSystem>(*this));
 }
 
@@ -187,6 +189,7 @@ void Engine::RunDestroyQueue() {
 
 void Engine::RunFrame() {
     _time->BeginFrame();
+    _input->BeginFrame();
     for (auto& extension : _extensions) {
         extension->OnPlatformEvents();
     }

@@ -23,6 +23,7 @@ namespace qm::engine {
 class Application;
 class AssetDatabase;
 class ContentReader;
+class Input;
 class Log;
 class ObjectTemplate;
 class Preferences;
@@ -64,6 +65,8 @@ public:
     const ContentReader& Content() const { return *_content; }
     AssetDatabase& Assets() { return *_assets; }
     SceneManager& Scenes() { return *_scenes; }
+    // Keyboard, pointer, gamepad and the named driving axes; fed by the window or by a script.
+    Input& GetInput() { return *_input; }
 
     // Reads the build list and loads scene 0. False if either fails (logged).
     bool Boot();
@@ -146,6 +149,7 @@ private:
     std::unique_ptr<ContentReader> _content;
     std::unique_ptr<AssetDatabase> _assets;
     std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<Input> _input;
     std::vector<std::unique_ptr<EngineExtension>> _extensions;
     std::unordered_map<std::type_index, EngineExtension*> _extensionsByType;
 

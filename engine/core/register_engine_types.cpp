@@ -4,6 +4,13 @@
 
 #include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/point_light.h"
+#include "engine/render/scene_lighting.h"
+#include "engine/render/spot_light.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -28,6 +35,13 @@ void RegisterEngineTypes() {
     std::call_once(once, [] {
         TypeRegistry& types = TypeRegistry::Global();
         types.Register<ProjectSettings>("ProjectSettings");
+        types.Register<Camera>("Camera");
+        types.Register<DirectionalLight>("DirectionalLight");
+        types.Register<PointLight>("PointLight");
+        types.Register<SpotLight>("SpotLight");
+        types.Register<SceneLighting>("SceneLighting");
+        types.Register<MeshRenderer>("MeshRenderer");
+        types.Register<ParticleSystem>("ParticleSystem");
         types.Register<UiRect>("UiRect");
         types.Register<Canvas>("Canvas");
         types.Register<CanvasGroup>("CanvasGroup");

@@ -1,0 +1,136 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/log.h"
+#include "engine/render/gl/gl_interface_pass.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_particle_pass.h"
+#include "engine/render/gl/gl_scene_pass.h"
+#include "engine/render/gl/gl_targets.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/window.h"
+
+namespace qm::engine::gl {
+
+GlRenderer::GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log)
+    : _window(std::move(window)),
+      _log(log),
+      _targets(std::make_unique<GlTargets>()),
+      _meshes(std::make_unique<GlMeshCache>()),
+      _textures(std::make_unique<GlTextureCache>(std::move(readContent), log)),
+      _scene(std::make_unique<GlScenePass>()),
+      _particles(std::make_unique<GlParticlePass>()),
+      _interface(std::make_unique<GlInterfacePass>()) {}
+
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, ContentBytes readContent,
+                                               Log* log, std::string& error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(window), std::move(readContent), log));
+    if (!renderer->_scene->Init(error) || !renderer->_particles->Init(error) ||
+        !renderer->_interface->Init(error)) {
+        return nullptr;
+    }
+    if (log) {
+        log->Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    return renderer;
+}
+
+glm::ivec2 GlRenderer::DrawableSize() const {
+    return _window->DrawableSize();
+}
+
+glm::ivec2 GlRenderer::WindowSize() const {
+    return _window->Size();
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+    const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
+    _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples, _quality.shadowMapSize);
+    const glm::ivec2 sceneSize = _targets->SceneSize();
+    const float aspect = static_cast<float>(sceneSize.x) / static_cast<float>(sceneSize.y);
+
+    if (!frame.views.empty()) {
+        const RenderView& main = frame.views.back();
+        ViewSetup mainSetup;
+        mainSetup.view = &main;
+        mainSetup.position = main.position;
+        mainSetup.forward = -glm::vec3(main.view[0][2], main.view[1][2], main.view[2][2]);
+        _scene->DrawShadows(frame, mainSetup, _quality, *_targets, *_meshes);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _targets->SceneFramebuffer());
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const RenderView& view : frame.views) {
+        ViewSetup setup;
+        setup.view = &view;
+        setup.projection = glm::perspective(glm::radians(glm::clamp(view.fieldOfView, 1.0f, 179.0f)), aspect,
+                                            view.nearClip, view.farClip);
+        setup.viewProj = setup.projection * view.view;
+        setup.position = view.position;
+        setup.forward = -glm::vec3(view.view[0][2], view.view[1][2], view.view[2][2]);
+        setup.pixels = sceneSize;
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (view.clear == CameraClear::SolidColor) {
+            glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else if (view.clear == CameraClear::Sky) {
+            _scene->DrawSky(frame, setup);
+        }
+        _scene->DrawMeshes(frame, setup, _quality, *_targets, *_meshes, *_textures);
+        _particles->Draw(frame, setup, _quality.particleBudget);
+    }
+    _targets->ResolveSceneToComposite();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _targets->CompositeFramebuffer());
+    glViewport(0, 0, size.x, size.y);
+    if (frame.ui) {
+        _interface->Draw(*frame.ui, size);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _meshes->EndFrame();
+    _hasImage = true;
+}
+
+void GlRenderer::Present() {
+    if (!_hasImage) {
+        return;
+    }
+    const glm::ivec2 size = _targets->WindowSize();
+    const glm::ivec2 drawable = _window->DrawableSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->CompositeFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
+                      size == drawable ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _window->SwapBuffers();
+}
+
+bool GlRenderer::ReadPixels(PixelImage& image, std::string& error) {
+    if (!_hasImage) {
+        error = "nothing has been drawn yet";
+        return false;
+    }
+    const glm::ivec2 size = _targets->WindowSize();
+    image = PixelImage(size.x, size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->CompositeFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    image.FlipRows();
+    // The composite's alpha is whatever blending left; a screenshot is opaque.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = 255;
+    }
+    return true;
+}
+
+}  // namespace qm::engine::gl

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/gl/gl_texture_cache.h"
+#include "engine/render/renderer.h"
+
+namespace qm::engine {
+class Log;
+class Window;
+}  // namespace qm::engine
+
+namespace qm::engine::gl {
+
+class GlMeshCache;
+class GlParticlePass;
+class GlScenePass;
+class GlTargets;
+class GlInterfacePass;
+
+// OpenGL 3.3 core backend over a Window whose context is current (kept alive as long as the renderer). Draws
+// the 3D views into an off-screen target at the quality's render scale and multisampling, resolves it onto a
+// full-size composite, draws the interface there, and shows the composite on Present().
+class GlRenderer final : public Renderer {
+  public:
+    // Null with `error` set when a shader does not build.
+    static std::unique_ptr<GlRenderer> Create(std::shared_ptr<Window> window, ContentBytes readContent,
+                                              Log* log, std::string& error);
+    ~GlRenderer() override;
+
+    std::string_view Name() const override { return "opengl"; }
+    glm::ivec2 DrawableSize() const override;
+    glm::ivec2 WindowSize() const override;
+    void SetQuality(const RenderQuality& quality) override { _quality = quality; }
+    const RenderQuality& Quality() const override { return _quality; }
+
+    void Draw(const RenderFrame& frame) override;
+    void Present() override;
+    bool ReadPixels(PixelImage& image, std::string& error) override;
+
+    // The interface pass, for the text and sprite metrics the interface layer needs.
+    GlInterfacePass& Interface() { return *_interface; }
+
+  private:
+    GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log);
+
+    std::shared_ptr<Window> _window;
+    Log* _log;
+    RenderQuality _quality;
+    std::unique_ptr<GlTargets> _targets;
+    std::unique_ptr<GlMeshCache> _meshes;
+    std::unique_ptr<GlTextureCache> _textures;
+    std::unique_ptr<GlScenePass> _scene;
+    std::unique_ptr<GlParticlePass> _particles;
+    std::unique_ptr<GlInterfacePass> _interface;
+    bool _hasImage = false;
+};
+
+}  // namespace qm::engine::gl

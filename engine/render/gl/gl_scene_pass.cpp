@@ -1,0 +1,316 @@
+#include "engine/render/gl/gl_scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_targets.h"
+#include "engine/render/gl/gl_texture_cache.h"
+
+namespace qm::engine::gl {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+constexpr GLint kTextureUnit = 0;
+constexpr GLint kShadowUnit = 1;
+
+glm::vec3 Srgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+// Frustum planes (inward normals) of a view-projection matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (glm::vec4& p : planes) {
+            p /= glm::length(glm::vec3(p));
+        }
+    }
+    bool Sees(const glm::vec3& centre, float radius) const {
+        return std::all_of(std::begin(planes), std::end(planes), [&](const glm::vec4& p) {
+            return glm::dot(glm::vec3(p), centre) + p.w > -radius;
+        });
+    }
+};
+
+}  // namespace
+
+glm::vec3 Linear(const Color& c) {
+    return glm::pow(glm::max(Srgb(c), glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
+bool GlScenePass::Init(std::string& error) {
+    if (!_mesh.Build(MeshShader(), error) || !_shadow.Build(ShadowShader(), error) ||
+        !_sky.Build(SkyShader(), error)) {
+        return false;
+    }
+    const GlProgram& p = _mesh;
+    _u = MeshUniforms{p.Uniform("uModel"),
+                      p.Uniform("uNormalMatrix"),
+                      p.Uniform("uViewProj"),
+                      p.Uniform("uLightViewProj"),
+                      p.Uniform("uShadowNormalOffset"),
+                      p.Uniform("uColor"),
+                      p.Uniform("uEmissive"),
+                      p.Uniform("uShininess"),
+                      p.Uniform("uSpecular"),
+                      p.Uniform("uUnlit"),
+                      p.Uniform("uHasTexture"),
+                      p.Uniform("uTexture"),
+                      p.Uniform("uTextureScale"),
+                      p.Uniform("uCameraPos"),
+                      p.Uniform("uSunDirection"),
+                      p.Uniform("uSunColor"),
+                      p.Uniform("uAmbientSky"),
+                      p.Uniform("uAmbientGround"),
+                      p.Uniform("uFogColor"),
+                      p.Uniform("uFogDensity"),
+                      p.Uniform("uLightCount"),
+                      p.Uniform("uLightPosRange"),
+                      p.Uniform("uLightColorSpot"),
+                      p.Uniform("uLightDirOuter"),
+                      p.Uniform("uLightInner"),
+                      p.Uniform("uShadows"),
+                      p.Uniform("uShadowMap"),
+                      p.Uniform("uShadowTexel")};
+    _shadowModel = _shadow.Uniform("uModel");
+    _shadowLightViewProj = _shadow.Uniform("uLightViewProj");
+    glGenVertexArrays(1, &_skyVao);
+    return true;
+}
+
+void GlScenePass::DrawShadows(const RenderFrame& frame, const ViewSetup& main, const RenderQuality& quality,
+                              const GlTargets& targets, GlMeshCache& meshes) {
+    const RenderEnvironment& env = frame.environment;
+    _shadowsOn = quality.shadowMapSize > 0 && targets.ShadowFramebuffer() && env.hasSun && env.sunShadows &&
+                 env.sunIntensity > 0.0f;
+    if (!_shadowsOn) {
+        return;
+    }
+    const float radius = quality.shadowDistance * 0.6f;
+    const glm::vec3 dir = glm::normalize(env.sunDirection);
+    const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::vec3 centre = main.position + main.forward * (quality.shadowDistance * 0.45f);
+    // Snap the covered square to whole texels so that shadow edges do not crawl as the camera moves.
+    const glm::mat4 axes = glm::lookAt(glm::vec3(0.0f), dir, up);
+    const float texel = 2.0f * radius / static_cast<float>(targets.ShadowSize());
+    glm::vec3 lightSpace = glm::vec3(axes * glm::vec4(centre, 1.0f));
+    lightSpace.x = std::floor(lightSpace.x / texel) * texel;
+    lightSpace.y = std::floor(lightSpace.y / texel) * texel;
+    centre = glm::vec3(glm::inverse(axes) * glm::vec4(lightSpace, 1.0f));
+    const float depthRange = radius * 8.0f;
+    const glm::mat4 view = glm::lookAt(centre - dir * depthRange * 0.5f, centre, up);
+    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange);
+    _lightViewProj = proj * view;
+    _shadowNormalOffset = texel * 1.5f;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.ShadowFramebuffer());
+    glViewport(0, 0, targets.ShadowSize(), targets.ShadowSize());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    _shadow.Use();
+    glUniformMatrix4fv(_shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(_lightViewProj));
+    const Frustum box(_lightViewProj);
+    for (const RenderDraw& d : frame.draws) {
+        if (!d.castShadows || d.material->color.a < 0.5f || d.material->unlit ||
+            !box.Sees(d.centre, d.radius)) {
+            continue;
+        }
+        const GlMesh& mesh = meshes.Get(d.shape);
+        glUniformMatrix4fv(_shadowModel, 1, GL_FALSE, glm::value_ptr(d.world));
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlScenePass::DrawSky(const RenderFrame& frame, const ViewSetup& setup) {
+    const RenderEnvironment& env = frame.environment;
+    const RenderView& v = *setup.view;
+    const bool fromScene = env.overrideSky;
+    _sky.Use();
+    // Without translation the sky sits at infinity.
+    const glm::mat4 rotation = glm::mat4(glm::mat3(v.view));
+    glUniformMatrix4fv(_sky.Uniform("uInverseViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(setup.projection * rotation)));
+    const glm::vec3 top = Srgb(fromScene ? env.skyTop : v.skyTop);
+    const glm::vec3 horizon = Srgb(fromScene ? env.skyHorizon : v.skyHorizon);
+    glUniform3fv(_sky.Uniform("uTop"), 1, glm::value_ptr(top));
+    glUniform3fv(_sky.Uniform("uHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(_sky.Uniform("uFogColor"), 1, glm::value_ptr(Srgb(env.fogColor)));
+    glUniform1f(_sky.Uniform("uHaze"), std::clamp(env.fogDensity * 120.0f, 0.0f, 0.85f));
+    glUniform1f(_sky.Uniform("uStars"), env.stars);
+    glUniform1i(_sky.Uniform("uSun"), env.hasSun ? 1 : 0);
+    glUniform3fv(_sky.Uniform("uSunDirection"), 1, glm::value_ptr(env.sunDirection));
+    const glm::vec3 sun = Srgb(env.sunColor) * std::min(env.sunIntensity, 1.0f);
+    glUniform3fv(_sky.Uniform("uSunColor"), 1, glm::value_ptr(sun));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GlScenePass::SetEnvironment(const RenderFrame& frame, const ViewSetup& setup, const GlTargets& targets) {
+    const RenderEnvironment& env = frame.environment;
+    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, glm::value_ptr(setup.viewProj));
+    glUniform3fv(_u.cameraPos, 1, glm::value_ptr(setup.position));
+    const glm::vec3 sun = env.hasSun ? Linear(env.sunColor) * env.sunIntensity : glm::vec3(0.0f);
+    glUniform3fv(_u.sunDirection, 1, glm::value_ptr(env.sunDirection));
+    glUniform3fv(_u.sunColor, 1, glm::value_ptr(sun));
+    const glm::vec3 ambientSky = Linear(env.ambientSky) * env.ambientIntensity;
+    const glm::vec3 ambientGround = Linear(env.ambientGround) * env.ambientIntensity;
+    glUniform3fv(_u.ambientSky, 1, glm::value_ptr(ambientSky));
+    glUniform3fv(_u.ambientGround, 1, glm::value_ptr(ambientGround));
+    glUniform3fv(_u.fogColor, 1, glm::value_ptr(Linear(env.fogColor)));
+    glUniform1f(_u.fogDensity, env.fogDensity);
+    glUniform1i(_u.texture, kTextureUnit);
+    glUniform1i(_u.shadowMap, kShadowUnit);
+    glUniform1i(_u.shadows, _shadowsOn ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, _shadowsOn ? targets.ShadowTexture() : 0);
+    glActiveTexture(GL_TEXTURE0 + kTextureUnit);
+    if (_shadowsOn) {
+        glUniformMatrix4fv(_u.lightViewProj, 1, GL_FALSE, glm::value_ptr(_lightViewProj));
+        glUniform1f(_u.shadowNormalOffset, _shadowNormalOffset);
+        const float texel = 1.0f / static_cast<float>(targets.ShadowSize());
+        glUniform2f(_u.shadowTexel, texel, texel);
+    } else {
+        glUniform1f(_u.shadowNormalOffset, 0.0f);
+    }
+}
+
+void GlScenePass::SetLights(const RenderFrame& frame, const RenderDraw& draw, const ViewSetup& setup,
+                            int limit) {
+    // The lights that reach the draw, nearest first as seen from the part of it closest to the camera,
+    // so that a long road gets the lamps around the player rather than those at its far end.
+    const glm::vec3 toCamera = setup.position - draw.centre;
+    const float toCameraLength = glm::length(toCamera);
+    const glm::vec3 nearPoint = toCameraLength > draw.radius
+                                    ? draw.centre + toCamera * (draw.radius / toCameraLength)
+                                    : setup.position;
+    _lightChoice.clear();
+    for (size_t i = 0; i < frame.lights.size(); ++i) {
+        const RenderLight& l = frame.lights[i];
+        if (glm::length(l.position - draw.centre) > l.range + draw.radius) {
+            continue;
+        }
+        _lightChoice.emplace_back(glm::length(l.position - nearPoint), i);
+    }
+    const int count = std::min({static_cast<int>(_lightChoice.size()), limit, kMaxLights});
+    std::partial_sort(_lightChoice.begin(), _lightChoice.begin() + count, _lightChoice.end());
+    glm::vec4 posRange[kMaxLights];
+    glm::vec4 colorSpot[kMaxLights];
+    glm::vec4 dirOuter[kMaxLights];
+    float inner[kMaxLights];
+    for (int i = 0; i < count; ++i) {
+        const RenderLight& l = frame.lights[_lightChoice[static_cast<size_t>(i)].second];
+        posRange[i] = glm::vec4(l.position, l.range);
+        colorSpot[i] = glm::vec4(Linear(l.color) * l.intensity, l.kind == LightKind::Spot ? 1.0f : 0.0f);
+        dirOuter[i] = glm::vec4(l.direction, l.cosOuter);
+        inner[i] = std::max(l.cosInner, l.cosOuter + 1e-3f);
+    }
+    glUniform1i(_u.lightCount, count);
+    if (count > 0) {
+        glUniform4fv(_u.lightPosRange, count, glm::value_ptr(posRange[0]));
+        glUniform4fv(_u.lightColorSpot, count, glm::value_ptr(colorSpot[0]));
+        glUniform4fv(_u.lightDirOuter, count, glm::value_ptr(dirOuter[0]));
+        glUniform1fv(_u.lightInner, count, inner);
+    }
+}
+
+void GlScenePass::DrawOne(const RenderDraw& d, GlMeshCache& meshes, GlTextureCache& textures) {
+    const Material& m = *d.material;
+    const GlMesh& mesh = meshes.Get(d.shape);
+    glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(d.world));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(d.world));
+    glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const glm::vec3 color = Linear(m.color);
+    glUniform4f(_u.color, color.r, color.g, color.b, std::clamp(m.color.a, 0.0f, 1.0f));
+    const glm::vec3 emissive = Linear(m.emissive) * std::max(m.emissiveIntensity, 0.0f);
+    glUniform3fv(_u.emissive, 1, glm::value_ptr(emissive));
+    glUniform1f(_u.shininess, std::clamp(m.shininess, 1.0f, 256.0f));
+    glUniform1f(_u.specular, std::clamp(m.specular, 0.0f, 1.0f));
+    glUniform1i(_u.unlit, m.unlit ? 1 : 0);
+    const unsigned texture = textures.Get(m.texture);
+    glUniform1i(_u.hasTexture, texture ? 1 : 0);
+    glUniform1f(_u.textureScale, m.textureScale);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Planes are seen from both sides; closed shapes only from outside.
+    if (d.shape.kind == MeshKind::Plane || m.color.a < 1.0f) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, const RenderQuality& quality,
+                             const GlTargets& targets, GlMeshCache& meshes, GlTextureCache& textures) {
+    const Frustum frustum(setup.viewProj);
+    _opaque.clear();
+    _blended.clear();
+    for (size_t i = 0; i < frame.draws.size(); ++i) {
+        const RenderDraw& d = frame.draws[i];
+        if (!frustum.Sees(d.centre, d.radius)) {
+            continue;
+        }
+        if (d.material->color.a < 1.0f) {
+            _blended.emplace_back(-glm::length(d.centre - setup.position), i);
+        } else {
+            _opaque.push_back(i);
+        }
+    }
+    // Fewer texture switches; the sort key is cheap and stable across frames.
+    std::stable_sort(_opaque.begin(), _opaque.end(), [&](size_t a, size_t b) {
+        return frame.draws[a].material->texture < frame.draws[b].material->texture;
+    });
+    std::sort(_blended.begin(), _blended.end());
+
+    _mesh.Use();
+    SetEnvironment(frame, setup, targets);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    for (size_t i : _opaque) {
+        SetLights(frame, frame.draws[i], setup, quality.lightsPerDraw);
+        DrawOne(frame.draws[i], meshes, textures);
+    }
+    if (!_blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const auto& [distance, i] : _blended) {
+            SetLights(frame, frame.draws[i], setup, quality.lightsPerDraw);
+            DrawOne(frame.draws[i], meshes, textures);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace qm::engine::gl

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_shape.h"
+
+namespace qm::engine {
+
+// Draws a procedural mesh at its object's transform with one material.
+class MeshRenderer final : public Component {
+  public:
+    MeshShape mesh;
+    Material material;
+    bool castShadows = true;
+
+    static void Reflect(TypeBuilder<MeshRenderer>& t) {
+        t.Field("mesh", &MeshRenderer::mesh)
+            .Field("material", &MeshRenderer::material)
+            .Field("castShadows", &MeshRenderer::castShadows);
+    }
+};
+
+}  // namespace qm::engine

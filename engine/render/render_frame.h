@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/reflect/value_types.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_shape.h"
+#include "engine/render/particle_system.h"
+
+namespace qm::engine {
+
+class UiDrawList;
+
+// Everything a backend needs to draw one frame, gathered from the live components by RenderSystem.
+// Pointers stay valid only until the frame has been drawn.
+struct RenderView {
+    glm::mat4 view{1.0f};
+    float fieldOfView = 60.0f;
+    float nearClip = 0.1f;
+    float farClip = 1000.0f;
+    glm::vec3 position{0.0f};
+    CameraClear clear = CameraClear::Sky;
+    Color clearColor;
+    Color skyTop;
+    Color skyHorizon;
+};
+
+enum class LightKind : uint8_t { Point, Spot };
+
+struct RenderLight {
+    LightKind kind = LightKind::Point;
+    glm::vec3 position{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+    // sRGB colour as authored; the backend linearises it and applies the intensity.
+    Color color;
+    float intensity = 1.0f;
+    float range = 10.0f;
+    // Cosines of the half-angles where a spot light starts to fade and where it ends.
+    float cosInner = 1.0f;
+    float cosOuter = 1.0f;
+};
+
+struct RenderDraw {
+    MeshShape shape;
+    const Material* material = nullptr;
+    glm::mat4 world{1.0f};
+    glm::vec3 centre{0.0f};
+    float radius = 1.0f;
+    bool castShadows = true;
+};
+
+struct RenderParticles {
+    ParticleKind kind = ParticleKind::Rain;
+    glm::vec3 origin{0.0f};
+    glm::vec3 velocity{0.0f};
+    float size = 0.02f;
+    Color color;
+    const glm::vec4* particles = nullptr;
+    size_t count = 0;
+};
+
+struct RenderEnvironment {
+    bool hasSun = false;
+    glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
+    Color sunColor;
+    float sunIntensity = 0.0f;
+    bool sunShadows = false;
+    Color ambientSky{0.5f, 0.5f, 0.5f, 1.0f};
+    Color ambientGround{0.3f, 0.3f, 0.3f, 1.0f};
+    float ambientIntensity = 0.5f;
+    Color fogColor{0.7f, 0.8f, 0.9f, 1.0f};
+    float fogDensity = 0.0f;
+    bool overrideSky = false;
+    Color skyTop;
+    Color skyHorizon;
+    float stars = 0.0f;
+};
+
+struct RenderFrame {
+    std::vector<RenderView> views;  // ascending camera depth
+    RenderEnvironment environment;
+    std::vector<RenderLight> lights;
+    std::vector<RenderDraw> draws;
+    std::vector<RenderParticles> particles;
+    // Interface drawn over the 3D views at full window resolution; null for none.
+    const UiDrawList* ui = nullptr;
+
+    void Clear() {
+        views.clear();
+        environment = RenderEnvironment{};
+        lights.clear();
+        draws.clear();
+        particles.clear();
+        ui = nullptr;
+    }
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,34 @@
+#include "engine/render/render_quality.h"
+
+namespace qm::engine {
+
+RenderQuality QualityForLevel(int level) {
+    RenderQuality q;
+    if (level <= 3) {
+        q.renderScale = 0.75f;
+        q.msaaSamples = 1;
+        q.shadowMapSize = 0;
+        q.particleFraction = 0.35f;
+        q.particleBudget = 1500;
+        q.lightsPerDraw = 4;
+    } else if (level == 4) {
+        q.renderScale = 1.0f;
+        q.msaaSamples = 2;
+        q.shadowMapSize = 1024;
+        q.shadowDistance = 35.0f;
+        q.particleFraction = 0.6f;
+        q.particleBudget = 4000;
+        q.lightsPerDraw = 6;
+    } else {
+        q.renderScale = 1.0f;
+        q.msaaSamples = 4;
+        q.shadowMapSize = 2048;
+        q.shadowDistance = 50.0f;
+        q.particleFraction = 1.0f;
+        q.particleBudget = 10000;
+        q.lightsPerDraw = 8;
+    }
+    return q;
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine_extension.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/renderer.h"
+
+namespace qm::engine {
+
+class Engine;
+class SceneLighting;
+class SceneObject;
+
+// Engine extension that draws the loaded scenes each frame through a Renderer: it gathers enabled
+// cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene, and
+// redraws only when something visible changed (any transform, material, light, camera or interface
+// change, live particles, a resize or an explicit request), so a still menu costs almost nothing.
+class RenderSystem final : public EngineExtension {
+  public:
+    RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer);
+    ~RenderSystem() override;
+
+    Renderer& GetRenderer() { return *_renderer; }
+    const RenderFrame& LastFrame() const { return _frame; }
+
+    // Draws the next frame even if nothing changed (window exposed, resized).
+    void RequestRedraw() { _forceRedraw = true; }
+    // Gathers and draws the current state now, then writes it to `file` as a PNG. False with `error`
+    // when there are no pixels (null renderer) or the file cannot be written.
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    // Like SaveScreenshot but into memory.
+    bool Capture(PixelImage& image, std::string& error);
+
+    uint64_t DrawnFrames() const { return _drawn; }
+    uint64_t SkippedFrames() const { return _skipped; }
+
+    void OnRender() override;
+
+  private:
+    void Gather();
+    void GatherObject(const SceneObject& object);
+    uint64_t Signature() const;
+    void ApplyQuality();
+
+    Engine& _engine;
+    std::unique_ptr<Renderer> _renderer;
+    RenderFrame _frame;
+    const SceneLighting* _activeLighting = nullptr;
+    const SceneLighting* _anyLighting = nullptr;
+    std::vector<std::pair<int, RenderView>> _sortedViews;
+    int _qualityLevel = -1;
+    uint64_t _lastSignature = 0;
+    bool _forceRedraw = true;
+    uint64_t _drawn = 0;
+    uint64_t _skipped = 0;
+};
+
+}  // namespace qm::engine

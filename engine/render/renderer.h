@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/pixel_image.h"
+#include "engine/render/render_quality.h"
+
+namespace qm::engine {
+
+struct RenderFrame;
+
+// A drawing backend. Draw() renders a frame into an off-screen image, Present() shows the last drawn
+// image in the window, and ReadPixels() copies it back (for screenshots), so a screenshot never
+// depends on what the window system kept after a swap. Main thread only.
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+
+    virtual std::string_view Name() const = 0;
+    // Size of the drawn image in pixels (the window's drawable size: physical pixels on high-DPI).
+    virtual glm::ivec2 DrawableSize() const = 0;
+    // Window size in screen coordinates (what pointer events use).
+    virtual glm::ivec2 WindowSize() const = 0;
+    virtual void SetQuality(const RenderQuality& quality) = 0;
+    virtual const RenderQuality& Quality() const = 0;
+
+    virtual void Draw(const RenderFrame& frame) = 0;
+    virtual void Present() = 0;
+    // The last drawn image, rows from the top. False (with `error`) when there is none to read.
+    virtual bool ReadPixels(PixelImage& image, std::string& error) = 0;
+};
+
+}  // namespace qm::engine
