@@ -7,7 +7,7 @@ namespace qm::game {
 
 // A marker scenes may carry; it does nothing in the game.
 class EditorColdStartup : public engine::Component {
-public:
+  public:
     static void Reflect(engine::TypeBuilder<EditorColdStartup>&) {}
 };
 

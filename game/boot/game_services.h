@@ -13,7 +13,7 @@ namespace qm::game {
 // engine's preferences for as long as the engine lives, and the project settings' identity reaches
 // the application services. An engine started again in the same process installs its own.
 class GameServices final : public engine::EngineExtension {
-public:
+  public:
     // The engine's instance, added on first call. Main thread, outside the engine's extension steps.
     static GameServices& Install(engine::Engine& engine);
 
@@ -25,7 +25,7 @@ public:
     // The package identifier and the store's web page, for opening store addresses.
     void ApplySettings(const engine::ProjectSettings& settings);
 
-private:
+  private:
     engine::Engine& _engine;
 };
 

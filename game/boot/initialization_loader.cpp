@@ -33,8 +33,9 @@ void InitializationLoader::WhenStarted() {
         if (!loader) {
             return;
         }
-        engine::Guarded(log, [loader] { return loader->DebugPath(); }, "CheckPrivacyPolicyConsent",
-                        [&] { loader->CheckPrivacyPolicyConsent(done); });
+        engine::Guarded(
+            log, [loader] { return loader->DebugPath(); }, "CheckPrivacyPolicyConsent",
+            [&] { loader->CheckPrivacyPolicyConsent(done); });
     });
 }
 
@@ -57,8 +58,12 @@ void InitializationLoader::AcceptPrivacyPolicy() {
     LoadMainMenu();
 }
 
-void InitializationLoader::DeclinePrivacyPolicy() { GetEngine().App().Quit(); }
+void InitializationLoader::DeclinePrivacyPolicy() {
+    GetEngine().App().Quit();
+}
 
-void InitializationLoader::GoToPrivacyPolicy() { GetEngine().App().OpenAddress(projectSettings->privacyPolicyAddress); }
+void InitializationLoader::GoToPrivacyPolicy() {
+    GetEngine().App().OpenAddress(projectSettings->privacyPolicyAddress);
+}
 
 }  // namespace qm::game

@@ -17,7 +17,7 @@ namespace qm::game {
 // The start-up scene's one component: brings up the persistent-managers scene, asks once for
 // consent to the privacy policy, then requests the main menu and unloads the start-up scene.
 class InitializationLoader : public engine::Component {
-public:
+  public:
     static constexpr int kTargetFrameRate = 60;
     static constexpr const char* kAwaitingConsent = "Waiting for the player to accept the privacy policy.";
 

@@ -13,7 +13,9 @@ namespace {
 constexpr float kLoadedAwaitingActivation = 0.9f;
 }
 
-void SceneLoader::WhenEnabled() { loadSceneChannel->OnLoadingRequested.Subscribe(this, &SceneLoader::SetupSceneLoad); }
+void SceneLoader::WhenEnabled() {
+    loadSceneChannel->OnLoadingRequested.Subscribe(this, &SceneLoader::SetupSceneLoad);
+}
 
 void SceneLoader::WhenDisabled() {
     loadSceneChannel->OnLoadingRequested.Unsubscribe(this, &SceneLoader::SetupSceneLoad);
@@ -56,7 +58,8 @@ engine::Routine SceneLoader::UnloadPreviousScene() {
 
 engine::Routine SceneLoader::LoadNewScene() {
     engine::Engine& engine = GetEngine();
-    const std::shared_ptr<engine::SceneOperation> operation = engine.Scenes().LoadSceneAsync(sceneToLoad->sceneName);
+    const std::shared_ptr<engine::SceneOperation> operation =
+        engine.Scenes().LoadSceneAsync(sceneToLoad->sceneName);
     operation->SetAllowSceneActivation(false);
     // The scene manager calls completions unguarded, and this loader may be gone by then.
     engine::Ref<SceneLoader> self(this);
@@ -66,8 +69,9 @@ engine::Routine SceneLoader::LoadNewScene() {
         if (!loader) {
             return;
         }
-        engine::Guarded(log, [loader] { return loader->DebugPath(); }, "OnNewSceneLoaded",
-                        [&] { loader->OnNewSceneLoaded(done); });
+        engine::Guarded(
+            log, [loader] { return loader->DebugPath(); }, "OnNewSceneLoaded",
+            [&] { loader->OnNewSceneLoaded(done); });
     });
 
     sceneLoadProgress = 0.0f;

@@ -29,7 +29,7 @@ namespace qm::game {
 // A name missing from the build list is caught before anything is unloaded; refused content shows
 // only at activation, when the previous scene is already gone (currentlyLoadedScene is then none).
 class SceneLoader : public engine::Component {
-public:
+  public:
     // Real time between a scene reaching 0.9 and its activation.
     static constexpr double kSettlingSeconds = 2.0;
 
@@ -72,7 +72,7 @@ public:
             .Field("isLoading", &SceneLoader::isLoading);
     }
 
-private:
+  private:
     engine::Routine UnloadPreviousScene();
     engine::Routine LoadNewScene();
     bool CanLoad(const GameSceneSO* scene) const;

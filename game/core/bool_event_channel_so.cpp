@@ -4,6 +4,8 @@
 
 namespace qm::game {
 
-void BoolEventChannelSO::RaiseEvent(bool value) { OnEventRaised.Raise(ChannelLog(*this), value); }
+void BoolEventChannelSO::RaiseEvent(bool value) {
+    OnEventRaised.Raise(ChannelLog(*this), value);
+}
 
 }  // namespace qm::game

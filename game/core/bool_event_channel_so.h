@@ -8,7 +8,7 @@ namespace qm::game {
 
 // A channel carrying one bool. Raised with nobody subscribed it does nothing.
 class BoolEventChannelSO : public engine::DataAsset {
-public:
+  public:
     CallbackList<bool> OnEventRaised{"OnEventRaised"};
 
     void RaiseEvent(bool value);

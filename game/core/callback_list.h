@@ -30,7 +30,7 @@ namespace qm::game {
 // Main thread only.
 template <class... Args>
 class CallbackList {
-public:
+  public:
     // `name` appears in logged errors; it must outlive the list (a string literal).
     explicit CallbackList(const char* name = "callback") : _name(name) {}
     CallbackList(const CallbackList&) = delete;
@@ -56,9 +56,8 @@ public:
 
     // Registrations that a raise would call now.
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(_items.begin(), _items.end(), [](const Registration& r) {
-            return !r.removed && !r.Gone();
-        }));
+        return static_cast<size_t>(std::count_if(
+            _items.begin(), _items.end(), [](const Registration& r) { return !r.removed && !r.Gone(); }));
     }
     bool Empty() const { return Count() == 0; }
 
@@ -81,7 +80,8 @@ public:
             const auto call = [&] { binding->Invoke(receiver, args...); };
             if (log) {
                 const auto where = [&] {
-                    return component && !life.expired() ? component->DebugPath() : std::string("callback receiver");
+                    return component && !life.expired() ? component->DebugPath()
+                                                        : std::string("callback receiver");
                 };
                 engine::Guarded(*log, where, _name, call);
             } else {
@@ -96,7 +96,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Binding {
         virtual ~Binding() = default;
         virtual void Invoke(void* receiver, Args... args) const = 0;
@@ -106,7 +106,9 @@ private:
     template <class T, class Op>
     struct MemberBinding final : Binding {
         explicit MemberBinding(Op o) : op(o) {}
-        void Invoke(void* receiver, Args... args) const override { (static_cast<T*>(receiver)->*op)(args...); }
+        void Invoke(void* receiver, Args... args) const override {
+            (static_cast<T*>(receiver)->*op)(args...);
+        }
         bool SameOperation(const Binding& other) const override {
             const auto* same = dynamic_cast<const MemberBinding*>(&other);
             return same && same->op == op;

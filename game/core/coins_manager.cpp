@@ -5,7 +5,9 @@
 
 namespace qm::game {
 
-int CoinsManager::TotalCoins() { return _prefs ? _prefs->GetInt(PreferenceKeys::kTotalCoins, 0) : 0; }
+int CoinsManager::TotalCoins() {
+    return _prefs ? _prefs->GetInt(PreferenceKeys::kTotalCoins, 0) : 0;
+}
 
 void CoinsManager::SetTotalCoins(int value) {
     if (!_prefs) {

@@ -13,7 +13,7 @@ namespace qm::game {
 // the store of the engine it is bound to (GameServices binds it for the engine's life); unbound,
 // the total reads 0 and writes are dropped. Main thread only.
 class CoinsManager {
-public:
+  public:
     CoinsManager() = delete;
 
     // Called with the new total when a write changes it, before the value is stored: a callback
@@ -31,7 +31,7 @@ public:
     static bool IsBoundTo(const engine::Preferences* prefs) { return prefs && _prefs == prefs; }
     static bool IsBound() { return _prefs != nullptr; }
 
-private:
+  private:
     inline static engine::Preferences* _prefs = nullptr;
     inline static engine::Log* _log = nullptr;
 };

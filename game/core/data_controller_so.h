@@ -10,7 +10,7 @@ namespace qm::game {
 // The player's current selections, shared by every scene. In memory only: each start of the
 // application begins with the authored values, and nothing copies them to or from the store.
 class DataControllerSO : public engine::DataAsset {
-public:
+  public:
     // Zero-based level of the selected mode to play.
     int CurrentLevel = 0;
     // Index into the car lists of the showroom and of the gameplay scene.

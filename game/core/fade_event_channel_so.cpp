@@ -4,8 +4,12 @@
 
 namespace qm::game {
 
-void FadeEventChannelSO::FadeIn(float duration) { OnEventRaised.Raise(ChannelLog(*this), true, duration, kTransparentBlack); }
+void FadeEventChannelSO::FadeIn(float duration) {
+    OnEventRaised.Raise(ChannelLog(*this), true, duration, kTransparentBlack);
+}
 
-void FadeEventChannelSO::FadeOut(float duration) { OnEventRaised.Raise(ChannelLog(*this), false, duration, kOpaqueBlack); }
+void FadeEventChannelSO::FadeOut(float duration) {
+    OnEventRaised.Raise(ChannelLog(*this), false, duration, kOpaqueBlack);
+}
 
 }  // namespace qm::game

@@ -10,7 +10,7 @@ namespace qm::game {
 // Fade requests: (fade in, duration in seconds, target colour). Raised with nobody subscribed it
 // does nothing.
 class FadeEventChannelSO : public engine::DataAsset {
-public:
+  public:
     static constexpr engine::Color kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
     static constexpr engine::Color kTransparentBlack{0.0f, 0.0f, 0.0f, 0.0f};
 

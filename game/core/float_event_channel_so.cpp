@@ -4,6 +4,8 @@
 
 namespace qm::game {
 
-void FloatEventChannelSO::RaiseEvent(float value) { OnEventRaised.Raise(ChannelLog(*this), value); }
+void FloatEventChannelSO::RaiseEvent(float value) {
+    OnEventRaised.Raise(ChannelLog(*this), value);
+}
 
 }  // namespace qm::game

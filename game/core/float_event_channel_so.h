@@ -8,7 +8,7 @@ namespace qm::game {
 
 // A channel carrying one float. Raised with nobody subscribed it does nothing.
 class FloatEventChannelSO : public engine::DataAsset {
-public:
+  public:
     CallbackList<float> OnEventRaised{"OnEventRaised"};
 
     void RaiseEvent(float value);

@@ -4,6 +4,8 @@
 
 namespace qm::game {
 
-void IntEventChannelSO::RaiseEvent(int value) { OnEventRaised.Raise(ChannelLog(*this), value); }
+void IntEventChannelSO::RaiseEvent(int value) {
+    OnEventRaised.Raise(ChannelLog(*this), value);
+}
 
 }  // namespace qm::game

@@ -8,7 +8,7 @@ namespace qm::game {
 
 // A channel carrying one int. Raised with nobody subscribed it does nothing.
 class IntEventChannelSO : public engine::DataAsset {
-public:
+  public:
     CallbackList<int> OnEventRaised{"OnEventRaised"};
 
     void RaiseEvent(int value);

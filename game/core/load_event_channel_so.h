@@ -11,7 +11,7 @@ class GameSceneSO;
 // Carries scene-load requests (scene, show the loading screen, fade the screen) to the scene
 // loader. The scene is passed for the call's duration; a receiver that keeps it holds an AssetRef.
 class LoadEventChannelSO : public engine::DataAsset {
-public:
+  public:
     static constexpr const char* kNobodyListening =
         "A Scene loading was requested, but nobody picked it up. Check why there is no SceneLoader already "
         "present, and make sure it's listening on this Load Event channel.";

@@ -4,6 +4,8 @@
 
 namespace qm::game {
 
-void VoidEventChannelSO::RaiseEvent() { OnEventRaised.Raise(ChannelLog(*this)); }
+void VoidEventChannelSO::RaiseEvent() {
+    OnEventRaised.Raise(ChannelLog(*this));
+}
 
 }  // namespace qm::game

@@ -8,7 +8,7 @@ namespace qm::game {
 
 // A channel without arguments. Raised with nobody subscribed it does nothing.
 class VoidEventChannelSO : public engine::DataAsset {
-public:
+  public:
     CallbackList<> OnEventRaised{"OnEventRaised"};
 
     void RaiseEvent();

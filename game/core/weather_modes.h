@@ -8,6 +8,8 @@ namespace qm::game {
 // and Snow add a weather effect.
 enum class WeatherModes : int { Rain = 0, Snow = 1, Day = 2, Night = 3 };
 
-inline engine::EnumNames ReflectEnum(WeatherModes) { return {{"Rain", 0}, {"Snow", 1}, {"Day", 2}, {"Night", 3}}; }
+inline engine::EnumNames ReflectEnum(WeatherModes) {
+    return {{"Rain", 0}, {"Snow", 1}, {"Day", 2}, {"Night", 3}};
+}
 
 }  // namespace qm::game

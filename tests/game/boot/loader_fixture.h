@@ -31,7 +31,7 @@ using Timeline = std::vector<std::pair<int, std::string>>;
 // A component of the content scenes that notes its hooks, the active scene at its start, and the
 // scene-ready channel, into the fixture's timeline.
 class SceneProbe : public engine::Component {
-public:
+  public:
     inline static std::vector<std::string>* notes = nullptr;
     engine::AssetRef<game::VoidEventChannelSO> onSceneReady;
 
@@ -39,16 +39,20 @@ public:
         Note("enabled");
         onSceneReady->OnEventRaised.Subscribe(this, &SceneProbe::HearReady);
     }
-    void WhenStarted() override { Note("started, active scene " + GetEngine().Scenes().ActiveScene()->Name()); }
+    void WhenStarted() override {
+        Note("started, active scene " + GetEngine().Scenes().ActiveScene()->Name());
+    }
     void WhenDisabled() override {
         onSceneReady->OnEventRaised.Unsubscribe(this, &SceneProbe::HearReady);
         Note("disabled");
     }
     void HearReady() { Note("hears scene ready"); }
 
-    static void Reflect(engine::TypeBuilder<SceneProbe>& t) { t.Field("onSceneReady", &SceneProbe::onSceneReady); }
+    static void Reflect(engine::TypeBuilder<SceneProbe>& t) {
+        t.Field("onSceneReady", &SceneProbe::onSceneReady);
+    }
 
-private:
+  private:
     void Note(const std::string& what) {
         if (notes) {
             notes->push_back(Owner().Name() + " " + what);
@@ -60,7 +64,7 @@ private:
 // refused, and a scene asset naming no scene of the build list. Real channel assets connect the
 // loader, the test and the scenes.
 class LoaderFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         engine::TypeRegistry::Global().Register<SceneProbe>("SceneProbe");
         EngineFixture::SetUp();
@@ -86,7 +90,8 @@ protected:
 ]}})",
                                                                                 name));
         }
-        WriteContent("scenes/Broken.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+        WriteContent("scenes/Broken.scene.json",
+                     R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
         ASSERT_TRUE(E().Boot());
 
         loadScene = Asset<game::LoadEventChannelSO>("channels/LoadScene");
@@ -114,7 +119,9 @@ protected:
         EXPECT_NE(asset, nullptr) << path;
         return asset;
     }
-    game::GameSceneSO* SceneAsset(const std::string& name) { return Asset<game::GameSceneSO>("scenes/" + name); }
+    game::GameSceneSO* SceneAsset(const std::string& name) {
+        return Asset<game::GameSceneSO>("scenes/" + name);
+    }
 
     // Raises a request between frames; the timeline counts frames from here.
     void Request(game::GameSceneSO* scene, bool showLoadingScreen, bool fadeScreen) {
@@ -148,7 +155,7 @@ protected:
     game::FadeEventChannelSO* fade = nullptr;
     game::VoidEventChannelSO* ready = nullptr;
 
-private:
+  private:
     void HearToggle(bool on) { _notes.push_back(on ? "loading screen on" : "loading screen off"); }
     void HearFade(bool fadeIn, float duration, engine::Color colour) {
         _notes.push_back(fmt::format("fade {} {} alpha {}", fadeIn ? "in" : "out", duration, colour.a));

@@ -37,58 +37,69 @@ TEST_P(SceneLoaderTimeline, AChangeFollowsTheFixedWaitsAndOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoaderTimeline,
-    ::testing::Values(
-        TimelineCase{"FadeAndLoadingScreen", true, true, 1.0f,
-                     {{0, "fade out 0.5 alpha 1"},
-                      {0, "loading screen on"},
-                      {30, "A not loaded"},
-                      {30, "progress 0"},
-                      {31, "A disabled"},
-                      {31, "progress 1"},
-                      {152, "B enabled"},
-                      {152, "loading screen off"},
-                      {152, "fade in 0.5 alpha 0"},
-                      {152, "scene ready"},
-                      {152, "B hears scene ready"},
-                      {152, "B started, active scene B"},
-                      {152, "B loaded"}}},
-        TimelineCase{"LoadingScreenWithoutFade", true, false, 1.0f,
-                     {{0, "loading screen on"},
-                      {30, "A not loaded"},
-                      {30, "progress 0"},
-                      {31, "A disabled"},
-                      {31, "progress 1"},
-                      {152, "B enabled"},
-                      {152, "loading screen off"},
-                      {152, "scene ready"},
-                      {152, "B hears scene ready"},
-                      {152, "B started, active scene B"},
-                      {152, "B loaded"}}},
-        TimelineCase{"NeitherFlagStillWaits", false, false, 1.0f,
-                     {{30, "A not loaded"},
-                      {30, "progress 0"},
-                      {31, "A disabled"},
-                      {31, "progress 1"},
-                      {152, "B enabled"},
-                      {152, "scene ready"},
-                      {152, "B hears scene ready"},
-                      {152, "B started, active scene B"},
-                      {152, "B loaded"}}},
-        // The wait before unloading is game time; the settling wait is real time.
-        TimelineCase{"HalfTimeScale", true, true, 0.5f,
-                     {{0, "fade out 0.5 alpha 1"},
-                      {0, "loading screen on"},
-                      {60, "A not loaded"},
-                      {60, "progress 0"},
-                      {61, "A disabled"},
-                      {61, "progress 1"},
-                      {182, "B enabled"},
-                      {182, "loading screen off"},
-                      {182, "fade in 0.5 alpha 0"},
-                      {182, "scene ready"},
-                      {182, "B hears scene ready"},
-                      {182, "B started, active scene B"},
-                      {182, "B loaded"}}}),
+    ::testing::Values(TimelineCase{"FadeAndLoadingScreen",
+                                   true,
+                                   true,
+                                   1.0f,
+                                   {{0, "fade out 0.5 alpha 1"},
+                                    {0, "loading screen on"},
+                                    {30, "A not loaded"},
+                                    {30, "progress 0"},
+                                    {31, "A disabled"},
+                                    {31, "progress 1"},
+                                    {152, "B enabled"},
+                                    {152, "loading screen off"},
+                                    {152, "fade in 0.5 alpha 0"},
+                                    {152, "scene ready"},
+                                    {152, "B hears scene ready"},
+                                    {152, "B started, active scene B"},
+                                    {152, "B loaded"}}},
+                      TimelineCase{"LoadingScreenWithoutFade",
+                                   true,
+                                   false,
+                                   1.0f,
+                                   {{0, "loading screen on"},
+                                    {30, "A not loaded"},
+                                    {30, "progress 0"},
+                                    {31, "A disabled"},
+                                    {31, "progress 1"},
+                                    {152, "B enabled"},
+                                    {152, "loading screen off"},
+                                    {152, "scene ready"},
+                                    {152, "B hears scene ready"},
+                                    {152, "B started, active scene B"},
+                                    {152, "B loaded"}}},
+                      TimelineCase{"NeitherFlagStillWaits",
+                                   false,
+                                   false,
+                                   1.0f,
+                                   {{30, "A not loaded"},
+                                    {30, "progress 0"},
+                                    {31, "A disabled"},
+                                    {31, "progress 1"},
+                                    {152, "B enabled"},
+                                    {152, "scene ready"},
+                                    {152, "B hears scene ready"},
+                                    {152, "B started, active scene B"},
+                                    {152, "B loaded"}}},
+                      // The wait before unloading is game time; the settling wait is real time.
+                      TimelineCase{"HalfTimeScale",
+                                   true,
+                                   true,
+                                   0.5f,
+                                   {{0, "fade out 0.5 alpha 1"},
+                                    {0, "loading screen on"},
+                                    {60, "A not loaded"},
+                                    {60, "progress 0"},
+                                    {61, "A disabled"},
+                                    {61, "progress 1"},
+                                    {182, "B enabled"},
+                                    {182, "loading screen off"},
+                                    {182, "fade in 0.5 alpha 0"},
+                                    {182, "scene ready"},
+                                    {182, "B hears scene ready"},
+                                    {182, "B started, active scene B"},
+                                    {182, "B loaded"}}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(LoaderFixture, TheFirstRequestUnloadsNothing) {
@@ -114,7 +125,8 @@ TEST_P(SceneLoaderDropsRequests, ARequestDuringAChangeIsIgnored) {
     Run(400);
     EXPECT_TRUE(E().Scenes().IsLoaded("A"));
     EXPECT_FALSE(E().Scenes().IsLoaded("B"));
-    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), std::make_pair(152, std::string("scene ready"))), 1);
+    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), std::make_pair(152, std::string("scene ready"))),
+              1);
     EXPECT_EQ(loader->currentlyLoadedScene.Get(), SceneAsset("A"));
     EXPECT_EQ(loader->sceneToLoad.Get(), SceneAsset("A")) << "the dropped request overwrote nothing";
     EXPECT_FALSE(Log().Contains("B")) << "dropped silently";
@@ -161,8 +173,10 @@ TEST_F(LoaderFixture, RequestingTheLoadedSceneReloadsAFreshCopy) {
     EXPECT_NE(after->Root(0)->Id(), rootId);
     EXPECT_EQ(E().Scenes().SceneCount(), 2u);
     EXPECT_EQ(E().Scenes().ActiveScene(), after);
-    EXPECT_NE(std::find(timeline.begin(), timeline.end(), std::make_pair(31, std::string("A disabled"))), timeline.end());
-    EXPECT_NE(std::find(timeline.begin(), timeline.end(), std::make_pair(152, std::string("A enabled"))), timeline.end());
+    EXPECT_NE(std::find(timeline.begin(), timeline.end(), std::make_pair(31, std::string("A disabled"))),
+              timeline.end());
+    EXPECT_NE(std::find(timeline.begin(), timeline.end(), std::make_pair(152, std::string("A enabled"))),
+              timeline.end());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 // The shipped content: Startup (build index 0) brings up PersistentManagers, asks for consent
 // and hands over to MainMenu.
 class StartupTest : public EngineFixture {
-protected:
+  protected:
     StartupTest() { UseGameContent(); }
 
     // The channel assets, and so these registrations, end with the engine.
@@ -37,17 +37,24 @@ protected:
         engine::SceneObject* panel = E().FindByPath("Startup:/PrivacyPolicyPanel");
         return panel && panel->ActiveInHierarchy();
     }
-    bool InMainMenu() { return Loaded("MainMenu") && !Loaded("Startup") && E().Scenes().ActiveScene()->Name() == "MainMenu"; }
+    bool InMainMenu() {
+        return Loaded("MainMenu") && !Loaded("Startup") && E().Scenes().ActiveScene()->Name() == "MainMenu";
+    }
     bool Click(const char* button) {
         engine::SceneObject* object = E().FindByPath(std::string("//") + button);
-        return object && object->GetComponent<engine::Button>() && object->GetComponent<engine::Button>()->Click();
+        return object && object->GetComponent<engine::Button>() &&
+               object->GetComponent<engine::Button>()->Click();
     }
-    game::BoolEventChannelSO* Toggle() { return E().Assets().Load<game::BoolEventChannelSO>("channels/ToggleLoadingScreen"); }
-    game::FadeEventChannelSO* Fade() { return E().Assets().Load<game::FadeEventChannelSO>("channels/FadeRequest"); }
+    game::BoolEventChannelSO* Toggle() {
+        return E().Assets().Load<game::BoolEventChannelSO>("channels/ToggleLoadingScreen");
+    }
+    game::FadeEventChannelSO* Fade() {
+        return E().Assets().Load<game::FadeEventChannelSO>("channels/FadeRequest");
+    }
 
     std::vector<std::string> heard;
 
-private:
+  private:
     void HearToggle(bool on) { heard.push_back(on ? "loading screen on" : "loading screen off"); }
     void HearFade(bool fadeIn, float, engine::Color) { heard.push_back(fadeIn ? "fade in" : "fade out"); }
 };

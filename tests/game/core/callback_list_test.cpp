@@ -29,7 +29,7 @@ struct Receiver {
 };
 
 class CallbackListTest : public ::testing::Test {
-protected:
+  protected:
     CallbackListTest() {
         for (int i = 0; i < 4; ++i) {
             r[i].name = "r" + std::to_string(i);
@@ -64,7 +64,8 @@ struct RegistrationCase {
     Journal raised;
 };
 
-class CallbackListRegistration : public CallbackListTest, public ::testing::WithParamInterface<RegistrationCase> {};
+class CallbackListRegistration : public CallbackListTest,
+                                 public ::testing::WithParamInterface<RegistrationCase> {};
 
 TEST_P(CallbackListRegistration, RaiseCallsTheRegistrationsLeftInOrder) {
     for (const Step& s : GetParam().steps) {
@@ -87,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CallbackListRegistration,
     ::testing::Values(
         RegistrationCase{"Empty", {}, {}},
-        RegistrationCase{"AppendKeepsSubscriptionOrder", {{S, 0, 'A'}, {S, 1, 'A'}, {S, 0, 'B'}}, {"r0.A", "r1.A", "r0.B"}},
+        RegistrationCase{"AppendKeepsSubscriptionOrder",
+                         {{S, 0, 'A'}, {S, 1, 'A'}, {S, 0, 'B'}},
+                         {"r0.A", "r1.A", "r0.B"}},
         RegistrationCase{"DoubleSubscribeIsCalledTwice", {{S, 0, 'A'}, {S, 0, 'A'}}, {"r0.A", "r0.A"}},
         RegistrationCase{"OneUnsubscribeLeavesOneOfTwo", {{S, 0, 'A'}, {S, 0, 'A'}, {U, 0, 'A'}}, {"r0.A"}},
         RegistrationCase{"UnsubscribeRemovesTheMostRecent",
@@ -114,7 +117,8 @@ struct ReentrantCase {
     Journal secondRaise;
 };
 
-class CallbackListDuringRaise : public CallbackListTest, public ::testing::WithParamInterface<ReentrantCase> {};
+class CallbackListDuringRaise : public CallbackListTest,
+                                public ::testing::WithParamInterface<ReentrantCase> {};
 
 TEST_P(CallbackListDuringRaise, ChangesNeitherCrashNorSkipOthers) {
     const ReentrantCase& c = GetParam();
@@ -136,49 +140,71 @@ constexpr auto A = &Receiver::A;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallbackListDuringRaise,
-    ::testing::Values(
-        ReentrantCase{"RemovingALaterOneSkipsIt", 0, [](auto& l, Receiver* r) { l.Unsubscribe(&r[2], A); },
-                      {"r0.A", "r1.A"}, {"r0.A", "r1.A"}},
-        ReentrantCase{"RemovingAnEarlierOneKeepsTheRest", 1, [](auto& l, Receiver* r) { l.Unsubscribe(&r[0], A); },
-                      {"r0.A", "r1.A", "r2.A"}, {"r1.A", "r2.A"}},
-        ReentrantCase{"RemovingItself", 1, [](auto& l, Receiver* r) { l.Unsubscribe(&r[1], A); },
-                      {"r0.A", "r1.A", "r2.A"}, {"r0.A", "r2.A"}},
-        ReentrantCase{"RemovingEveryone", 0,
-                      [](auto& l, Receiver* r) {
-                          for (int i = 0; i < 3; ++i) {
-                              l.Unsubscribe(&r[i], A);
-                          }
-                      },
-                      {"r0.A"}, {}},
-        ReentrantCase{"AddingOneCallsItFromTheNextRaise", 0, [](auto& l, Receiver* r) { l.Subscribe(&r[3], A); },
-                      {"r0.A", "r1.A", "r2.A"}, {"r0.A", "r1.A", "r2.A", "r3.A"}},
-        ReentrantCase{"AddingManyWhileRaising", 0,
-                      [](auto& l, Receiver* r) {
-                          // Enough to move the registrations to new storage mid-raise.
-                          for (int i = 0; i < 64; ++i) {
-                              l.Subscribe(&r[3], &Receiver::B);
-                          }
-                          l.Unsubscribe(&r[1], A);
-                      },
-                      {"r0.A", "r2.A"}, [] {
-                          Journal j{"r0.A", "r2.A"};
-                          j.insert(j.end(), 64, std::string("r3.B"));
-                          return j;
-                      }()},
-        ReentrantCase{"RemovingAndAddingALaterOneMovesItLast", 0,
-                      [](auto& l, Receiver* r) {
-                          l.Unsubscribe(&r[1], A);
-                          l.Subscribe(&r[1], A);
-                      },
-                      {"r0.A", "r2.A"}, {"r0.A", "r2.A", "r1.A"}},
-        ReentrantCase{"RaisingAgainInsideARaise", 1, [](auto& l, Receiver*) { l.Raise(nullptr, 7); },
-                      {"r0.A", "r1.A", "r0.A", "r1.A", "r2.A", "r2.A"}, {"r0.A", "r1.A", "r2.A"}},
-        ReentrantCase{"RemovingInsideANestedRaise", 0,
-                      [](auto& l, Receiver* r) {
-                          l.Unsubscribe(&r[2], A);
-                          l.Raise(nullptr, 7);
-                      },
-                      {"r0.A", "r0.A", "r1.A", "r1.A"}, {"r0.A", "r1.A"}}),
+    ::testing::Values(ReentrantCase{"RemovingALaterOneSkipsIt",
+                                    0,
+                                    [](auto& l, Receiver* r) { l.Unsubscribe(&r[2], A); },
+                                    {"r0.A", "r1.A"},
+                                    {"r0.A", "r1.A"}},
+                      ReentrantCase{"RemovingAnEarlierOneKeepsTheRest",
+                                    1,
+                                    [](auto& l, Receiver* r) { l.Unsubscribe(&r[0], A); },
+                                    {"r0.A", "r1.A", "r2.A"},
+                                    {"r1.A", "r2.A"}},
+                      ReentrantCase{"RemovingItself",
+                                    1,
+                                    [](auto& l, Receiver* r) { l.Unsubscribe(&r[1], A); },
+                                    {"r0.A", "r1.A", "r2.A"},
+                                    {"r0.A", "r2.A"}},
+                      ReentrantCase{"RemovingEveryone",
+                                    0,
+                                    [](auto& l, Receiver* r) {
+                                        for (int i = 0; i < 3; ++i) {
+                                            l.Unsubscribe(&r[i], A);
+                                        }
+                                    },
+                                    {"r0.A"},
+                                    {}},
+                      ReentrantCase{"AddingOneCallsItFromTheNextRaise",
+                                    0,
+                                    [](auto& l, Receiver* r) { l.Subscribe(&r[3], A); },
+                                    {"r0.A", "r1.A", "r2.A"},
+                                    {"r0.A", "r1.A", "r2.A", "r3.A"}},
+                      ReentrantCase{"AddingManyWhileRaising",
+                                    0,
+                                    [](auto& l, Receiver* r) {
+                                        // Enough to move the registrations to new storage mid-raise.
+                                        for (int i = 0; i < 64; ++i) {
+                                            l.Subscribe(&r[3], &Receiver::B);
+                                        }
+                                        l.Unsubscribe(&r[1], A);
+                                    },
+                                    {"r0.A", "r2.A"},
+                                    [] {
+                                        Journal j{"r0.A", "r2.A"};
+                                        j.insert(j.end(), 64, std::string("r3.B"));
+                                        return j;
+                                    }()},
+                      ReentrantCase{"RemovingAndAddingALaterOneMovesItLast",
+                                    0,
+                                    [](auto& l, Receiver* r) {
+                                        l.Unsubscribe(&r[1], A);
+                                        l.Subscribe(&r[1], A);
+                                    },
+                                    {"r0.A", "r2.A"},
+                                    {"r0.A", "r2.A", "r1.A"}},
+                      ReentrantCase{"RaisingAgainInsideARaise",
+                                    1,
+                                    [](auto& l, Receiver*) { l.Raise(nullptr, 7); },
+                                    {"r0.A", "r1.A", "r0.A", "r1.A", "r2.A", "r2.A"},
+                                    {"r0.A", "r1.A", "r2.A"}},
+                      ReentrantCase{"RemovingInsideANestedRaise",
+                                    0,
+                                    [](auto& l, Receiver* r) {
+                                        l.Unsubscribe(&r[2], A);
+                                        l.Raise(nullptr, 7);
+                                    },
+                                    {"r0.A", "r0.A", "r1.A", "r1.A"},
+                                    {"r0.A", "r1.A"}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CallbackListTest, AThrowingReceiverIsLoggedAndTheOthersStillRun) {

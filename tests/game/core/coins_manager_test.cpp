@@ -18,7 +18,7 @@ struct CoinsListener {
 };
 
 class CoinsManagerTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         game::GameServices::Install(E());

@@ -11,9 +11,11 @@ namespace qm::test {
 namespace {
 
 class DataControllerTest : public EngineFixture {
-protected:
+  protected:
     DataControllerTest() { UseGameContent(); }
-    game::DataControllerSO* Data() { return E().Assets().Load<game::DataControllerSO>("data/DataController"); }
+    game::DataControllerSO* Data() {
+        return E().Assets().Load<game::DataControllerSO>("data/DataController");
+    }
 };
 
 TEST_F(DataControllerTest, ShippedAssetHoldsTheLevelCounts) {
@@ -42,7 +44,8 @@ TEST_F(DataControllerTest, SelectionsReturnToTheAuthoredValuesAfterARestart) {
 
 TEST(PreferenceKeysTest, UnlockKeysJoinTheModeNameAndUnlockedLevels) {
     EXPECT_EQ(game::PreferenceKeys::UnlockedLevelsKey(game::GameModes::Parking), "Parking_UnlockedLevels");
-    EXPECT_EQ(game::PreferenceKeys::UnlockedLevelsKey(game::GameModes::SignLearning), "SignLearning_UnlockedLevels");
+    EXPECT_EQ(game::PreferenceKeys::UnlockedLevelsKey(game::GameModes::SignLearning),
+              "SignLearning_UnlockedLevels");
     EXPECT_EQ(game::PreferenceKeys::UnlockedLevelsKey(game::GameModes::FreeMode), "FreeMode_UnlockedLevels");
 }
 

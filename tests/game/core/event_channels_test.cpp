@@ -34,13 +34,14 @@ struct Listener {
         journal.push_back(fmt::format("load {} {} {}", scene ? scene->sceneName : "(none)", show, fade));
     }
     void Fade(bool fadeIn, float duration, engine::Color c) {
-        journal.push_back(fmt::format("fade {} {} ({}, {}, {}, {})", fadeIn ? "in" : "out", duration, c.r, c.g, c.b, c.a));
+        journal.push_back(
+            fmt::format("fade {} {} ({}, {}, {}, {})", fadeIn ? "in" : "out", duration, c.r, c.g, c.b, c.a));
     }
 };
 
 // Subscribes while enabled and unsubscribes when disabled, as every receiver of the game does.
 class ChannelProbe : public engine::Component {
-public:
+  public:
     engine::AssetRef<game::IntEventChannelSO> channel;
     int heard = 0;
     bool throwOnRaise = false;
@@ -58,15 +59,17 @@ public:
 };
 
 class EventChannelsTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         engine::TypeRegistry::Global().Register<ChannelProbe>("ChannelProbe");
         EngineFixture::SetUp();
         for (const char* type : {"VoidEventChannelSO", "BoolEventChannelSO", "IntEventChannelSO",
                                  "FloatEventChannelSO", "LoadEventChannelSO", "FadeEventChannelSO"}) {
-            WriteContent(fmt::format("assets/channels/{}.json", type), fmt::format(R"({{"type": "{}"}})", type));
+            WriteContent(fmt::format("assets/channels/{}.json", type),
+                         fmt::format(R"({{"type": "{}"}})", type));
         }
-        WriteContent("assets/scenes/Menu.json", R"({"type": "GameSceneSO", "fields": {"sceneName": "Menu"}})");
+        WriteContent("assets/scenes/Menu.json",
+                     R"({"type": "GameSceneSO", "fields": {"sceneName": "Menu"}})");
     }
     template <class T>
     T& Channel(const char* type) {
@@ -123,18 +126,20 @@ TEST_P(FadeChannel, DeliversDirectionDurationAndBlack) {
     EXPECT_EQ(listener.journal, Journal{GetParam().delivered});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FadeChannel,
-                         ::testing::Values(FadeCase{"InTowardsTransparent", true, 0.5f, "fade in 0.5 (0, 0, 0, 0)"},
-                                           FadeCase{"OutTowardsOpaque", false, 0.5f, "fade out 0.5 (0, 0, 0, 1)"},
-                                           FadeCase{"ZeroDurationPassesThrough", false, 0.0f, "fade out 0 (0, 0, 0, 1)"}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FadeChannel,
+    ::testing::Values(FadeCase{"InTowardsTransparent", true, 0.5f, "fade in 0.5 (0, 0, 0, 0)"},
+                      FadeCase{"OutTowardsOpaque", false, 0.5f, "fade out 0.5 (0, 0, 0, 1)"},
+                      FadeCase{"ZeroDurationPassesThrough", false, 0.0f, "fade out 0 (0, 0, 0, 1)"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(EventChannelsTest, LoadChannelLogsOncePerRaiseWhileNobodyListens) {
     auto& load = Channel<game::LoadEventChannelSO>("LoadEventChannelSO");
     const char* message = game::LoadEventChannelSO::kNobodyListening;
-    EXPECT_EQ(std::string(message),
-              "A Scene loading was requested, but nobody picked it up. Check why there is no SceneLoader already "
-              "present, and make sure it's listening on this Load Event channel.");
+    EXPECT_EQ(
+        std::string(message),
+        "A Scene loading was requested, but nobody picked it up. Check why there is no SceneLoader already "
+        "present, and make sure it's listening on this Load Event channel.");
     load.RaiseEvent(nullptr, true, true);
     load.RaiseEvent(nullptr, true, false);
     EXPECT_EQ(Log().Count(message, engine::LogLevel::Info), 2u);
@@ -160,7 +165,7 @@ TEST_F(EventChannelsTest, OtherChannelsRaisedWithNobodyReportNothing) {
 }
 
 class ChannelReceivers : public EventChannelsTest {
-protected:
+  protected:
     void SetUp() override {
         EventChannelsTest::SetUp();
         WriteBuildList({"Main"});
@@ -192,7 +197,8 @@ TEST_F(ChannelReceivers, AThrowingComponentIsLoggedWithItsPathAndTheNextStillHea
     first->throwOnRaise = true;
     channel->RaiseEvent(1);
     EXPECT_EQ(second->heard, 1);
-    EXPECT_EQ(Log().Count("Main:/First (ChannelProbe): probe refused the event", engine::LogLevel::Error), 1u);
+    EXPECT_EQ(Log().Count("Main:/First (ChannelProbe): probe refused the event", engine::LogLevel::Error),
+              1u);
 }
 
 TEST_F(ChannelReceivers, AnUnloadedSceneLeavesNoRegistrationsBehind) {
@@ -203,12 +209,14 @@ TEST_F(ChannelReceivers, AnUnloadedSceneLeavesNoRegistrationsBehind) {
 
 // Never unsubscribes: the list must notice on its own that the receiver is gone.
 class ForgetfulProbe : public engine::Component {
-public:
+  public:
     inline static int heard = 0;
     engine::AssetRef<game::IntEventChannelSO> channel;
     void WhenEnabled() override { channel->OnEventRaised.Subscribe(this, &ForgetfulProbe::Hear); }
     void Hear(int) { ++heard; }
-    static void Reflect(engine::TypeBuilder<ForgetfulProbe>& t) { t.Field("channel", &ForgetfulProbe::channel); }
+    static void Reflect(engine::TypeBuilder<ForgetfulProbe>& t) {
+        t.Field("channel", &ForgetfulProbe::channel);
+    }
 };
 
 TEST_F(ChannelReceivers, ADestroyedReceiverThatNeverUnsubscribedIsNotCalled) {
