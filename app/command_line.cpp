@@ -1,0 +1,124 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "app/locations.h"
+#include "app/number_text.h"
+
+namespace qm::app {
+
+namespace {
+
+constexpr int kBadArguments = 2;
+// Larger than any display, small enough that width × height × 4 bytes cannot overflow.
+constexpr int64_t kMaxWindowSide = 16384;
+
+CommandLineResult Refuse(std::string message) {
+    CommandLineResult result;
+    result.exitStatus = kBadArguments;
+    result.message = "quillmark: " + std::move(message) + " (see quillmark --help)";
+    return result;
+}
+
+std::optional<WindowSize> ParseSize(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto width = ParseInteger(std::string_view(text).substr(0, x));
+    const auto height = ParseInteger(std::string_view(text).substr(x + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > kMaxWindowSide ||
+        *height > kMaxWindowSide) {
+        return std::nullopt;
+    }
+    return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+}  // namespace
+
+EnvironmentLookup SystemEnvironment() {
+    return [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+}
+
+CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
+                                     const EnvironmentLookup& environment) {
+    CLI::App cli("Quillmark, a driving-school game.", "quillmark");
+    RunOptions options;
+    std::optional<std::string> frames, dataDir, contentDir, seed, scenario, size;
+
+    auto* headless = cli.add_flag("--headless", options.headless,
+                                  "Run with no window, no sound and a simulated clock (1/60 s a frame)");
+    cli.add_flag("--window", options.window, "Run in a window")->excludes(headless);
+    auto* framesOption = cli.add_option("--frames", frames, "Run N frames, then exit")->type_name("N");
+    cli.add_option("--data-dir", dataDir,
+                   "Saved data and logs (default: $QUILLMARK_DATA_DIR, else $XDG_DATA_HOME/quillmark, else "
+                   "~/.local/share/quillmark)")
+        ->type_name("DIR");
+    cli.add_option("--content", contentDir,
+                   "Authored content (default: $QUILLMARK_CONTENT_DIR, else the built-in one)")
+        ->type_name("DIR");
+    cli.add_option("--seed", seed, "Seed of the shared random source (default: from the system)")
+        ->type_name("N");
+    cli.add_option("--scenario", scenario, "Run an automation scenario and exit with its result")
+        ->type_name("FILE")
+        ->excludes(framesOption);
+    cli.add_option("--size", size, "Window size in pixels")->type_name("WxH");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        CommandLineResult result;
+        result.message = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        return Refuse(e.what());
+    }
+
+    if (frames) {
+        options.frames = ParseInteger(*frames);
+        if (!options.frames || *options.frames < 0) {
+            return Refuse(
+                fmt::format("--frames takes a whole number of frames, 0 or more, not \"{}\"", *frames));
+        }
+    }
+    if (seed) {
+        options.seed = ParseUnsigned(*seed);
+        if (!options.seed) {
+            return Refuse(
+                fmt::format("--seed takes a whole number from 0 to 18446744073709551615, not \"{}\"", *seed));
+        }
+    }
+    if (size) {
+        options.size = ParseSize(*size);
+        if (!options.size) {
+            return Refuse(fmt::format("--size takes WIDTHxHEIGHT in pixels, each 1 to {}, not \"{}\"",
+                                      kMaxWindowSide, *size));
+        }
+    }
+    for (const auto* dir : {&dataDir, &contentDir, &scenario}) {
+        if (*dir && (*dir)->empty()) {
+            return Refuse("a path given on the command line is empty");
+        }
+    }
+    if (scenario) {
+        options.scenario = *scenario;
+    }
+    options.dataDir = ResolveDataDir(dataDir, environment);
+    if (options.dataDir.empty()) {
+        return Refuse("no place for saved data: HOME is not set; give --data-dir DIR");
+    }
+    options.contentDir = ResolveContentDir(contentDir, environment, QM_DEFAULT_CONTENT_DIR);
+    CommandLineResult result;
+    result.options = std::move(options);
+    return result;
+}
+
+}  // namespace qm::app

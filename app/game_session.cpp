@@ -1,0 +1,81 @@
+#include "app/game_session.h"
+
+#include <algorithm>
+
+#include "engine/platform/log.h"
+#include "engine/time/wall_clock.h"
+
+namespace qm::app {
+
+GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {
+    CreateEngine();
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::CreateEngine() {
+    engine::EngineOptions options;
+    options.headless = true;
+    options.dataDir = _options.dataDir;
+    options.contentDir = _options.contentDir;
+    options.seed = _options.seed;
+    options.logToTerminal = _options.logToTerminal;
+    _engine = std::make_unique<engine::Engine>(std::move(options));
+}
+
+bool GameSession::Start(std::string& error) {
+    const size_t before = _engine->GetLog().Captured().size();
+    if (_engine->Boot()) {
+        _running = true;
+        return true;
+    }
+    const std::vector<engine::LogEntry> log = _engine->GetLog().Captured();
+    error = "the build list or the start-up scene could not be loaded";
+    for (size_t i = log.size(); i > before; --i) {
+        if (log[i - 1].level == engine::LogLevel::Error) {
+            error = log[i - 1].message;
+            break;
+        }
+    }
+    return false;
+}
+
+void GameSession::Stop() {
+    const engine::WallClock& oldClock = _engine->Clock();
+    const bool clockSet = oldClock.IsFixed();
+    const engine::WallClock::TimePoint now = oldClock.Now();
+    const int offset = oldClock.UtcOffsetMinutes(now);
+
+    _engine->Shutdown();
+    for (engine::LogEntry& entry : _engine->GetLog().Captured()) {
+        _earlierLog.push_back(std::move(entry.message));
+    }
+    _engine.reset();
+    _running = false;
+    CreateEngine();
+    if (clockSet) {
+        _engine->Clock().Set(now, offset);
+    }
+}
+
+size_t GameSession::LogCount(std::string_view text) const {
+    const auto earlier = std::count_if(_earlierLog.begin(), _earlierLog.end(), [&](const std::string& m) {
+        return m.find(text) != std::string::npos;
+    });
+    return static_cast<size_t>(earlier) + _engine->GetLog().Count(text);
+}
+
+size_t GameSession::LogMessageCount() const {
+    return _earlierLog.size() + _engine->GetLog().Captured().size();
+}
+
+std::vector<std::string> GameSession::LastLogMessages(size_t count) const {
+    std::vector<std::string> all = _earlierLog;
+    for (engine::LogEntry& entry : _engine->GetLog().Captured()) {
+        all.push_back(std::move(entry.message));
+    }
+    const size_t first = all.size() > count ? all.size() - count : 0;
+    return {all.begin() + static_cast<std::ptrdiff_t>(first), all.end()};
+}
+
+}  // namespace qm::app

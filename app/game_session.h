@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace qm::app {
+
+struct SessionOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::optional<uint64_t> seed;
+    bool logToTerminal = true;
+};
+
+// The game in this process: a headless engine on one data dir that can be started, stopped and
+// started again, so a scenario can prove what survives a restart. There is always an engine: before
+// the first start and after a stop it is a fresh one that has loaded nothing, whose preferences and
+// wall clock can already be set.
+class GameSession {
+  public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    engine::Engine& GetEngine() { return *_engine; }
+    const engine::Engine& GetEngine() const { return *_engine; }
+    bool IsRunning() const { return _running; }
+
+    // Boots scene 0 of the build list. On failure returns false with the reason (also in the log).
+    bool Start(std::string& error);
+    // Ends the running game as closing the program would (every scene unloaded, assets disabled,
+    // engine destroyed) and leaves a fresh engine on the same data dir. A wall clock that was set keeps
+    // its time.
+    void Stop();
+
+    // Captured log messages containing `text`, over every engine of this session.
+    size_t LogCount(std::string_view text) const;
+    size_t LogMessageCount() const;
+    // The newest captured messages, oldest first, at most `count`.
+    std::vector<std::string> LastLogMessages(size_t count) const;
+
+  private:
+    void CreateEngine();
+
+    SessionOptions _options;
+    std::unique_ptr<engine::Engine> _engine;
+    // Messages of the engines already stopped.
+    std::vector<std::string> _earlierLog;
+    bool _running = false;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,95 @@
+#include "app/headless_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/game_session.h"
+#include "engine/platform/application.h"
+#include "engine/platform/log.h"
+
+namespace qm::app {
+
+namespace {
+
+// Written by the signal handler, hence a process-wide flag.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void RememberSignal(int signal) {
+    gStopSignal = signal;
+}
+
+constexpr int kDefaultFrameRate = 60;
+
+// Installs SIGINT and SIGTERM handlers for the loop's lifetime, restoring the previous ones after.
+class StopSignals {
+  public:
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = RememberSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &_oldInt);
+        sigaction(SIGTERM, &action, &_oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &_oldInt, nullptr);
+        sigaction(SIGTERM, &_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction _oldInt {};
+    struct sigaction _oldTerm {};
+};
+
+}  // namespace
+
+int HeadlessLoop::Run() {
+    engine::Engine& engine = _session.GetEngine();
+    engine::Log& log = engine.GetLog();
+    if (_options.announceNoWindow) {
+        log.Info("This build has no window yet: running headless");
+    }
+    std::string error;
+    if (!_session.Start(error)) {
+        log.Error("The game could not start: " + error);
+        return 1;
+    }
+
+    const StopSignals signals;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextFrame = Clock::now();
+    int64_t frames = 0;
+    while (!engine.App().IsQuitRequested() && gStopSignal == 0) {
+        if (_options.frames && frames >= *_options.frames) {
+            break;
+        }
+        engine.RunFrame();
+        ++frames;
+        if (!_options.frames) {
+            const int rate =
+                engine.App().TargetFrameRate() > 0 ? engine.App().TargetFrameRate() : kDefaultFrameRate;
+            nextFrame +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+            // After a stall, pace from now instead of running a burst of catch-up frames.
+            nextFrame = std::max(nextFrame, Clock::now() - std::chrono::milliseconds(100));
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    const int signal = gStopSignal;
+    if (signal != 0) {
+        log.Info(fmt::format("Stopped by signal {} after {} frames", signal, frames));
+        return 128 + signal;
+    }
+    if (engine.App().IsQuitRequested()) {
+        log.Info(fmt::format("Quit requested: stopping after {} frames", frames));
+    }
+    return 0;
+}
+
+}  // namespace qm::app

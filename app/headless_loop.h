@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qm::app {
+
+class GameSession;
+
+struct LoopOptions {
+    // Frames to run; none: until the game asks to quit (or the process is interrupted).
+    std::optional<int64_t> frames;
+    // Say in the log that the run is headless because this build has no window.
+    bool announceNoWindow = false;
+};
+
+// The headless main loop: boot, then frames on the simulated clock until the game quits. A run with
+// a frame count goes as fast as it can; an open-ended one is paced to the target frame rate so that
+// it does not spin a processor core while it waits for the player.
+class HeadlessLoop {
+  public:
+    HeadlessLoop(GameSession& session, LoopOptions options) : _session(session), _options(options) {}
+
+    // 0 after a quit request or the last frame; 1 when the game cannot start; 128 + the signal when
+    // interrupted (after a clean shutdown).
+    int Run();
+
+  private:
+    GameSession& _session;
+    LoopOptions _options;
+};
+
+}  // namespace qm::app

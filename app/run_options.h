@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace qm::app {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+// What the command line asked for, with every default already resolved.
+struct RunOptions {
+    bool headless = false;  // asked for explicitly with --headless
+    bool window = false;
+    // Frames to run before exiting; none: until the game asks to quit.
+    std::optional<int64_t> frames;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> scenario;
+    std::optional<WindowSize> size;
+};
+
+}  // namespace qm::app

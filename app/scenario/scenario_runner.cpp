@@ -1,0 +1,160 @@
+#include "app/scenario/scenario_runner.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/game_session.h"
+#include "app/scenario/condition_evaluator.h"
+#include "app/scenario/reflected_access.h"
+#include "engine/platform/preferences.h"
+#include "engine/time/wall_clock.h"
+
+namespace qm::app {
+
+namespace {
+
+std::string Unavailable(const char* part) {
+    return fmt::format("not available in this build: {}", part);
+}
+
+}  // namespace
+
+int64_t ScenarioRunner::FramesFor(double seconds) {
+    // A hair below a whole frame count is that count: 0.5 s is 30 frames even if 0.5 × 60 rounds up.
+    return static_cast<int64_t>(std::ceil(seconds / kFrameSeconds - 1e-6));
+}
+
+int ScenarioRunner::Run(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        _out << fmt::format("[{}] {}", step.line, step.text) << std::endl;
+        const Failure failure = Execute(step);
+        if (!failure.seen.empty()) {
+            _out << fmt::format("FAILED at line {}: {}\n", step.line, step.text);
+            if (!failure.expected.empty()) {
+                _out << fmt::format("  expected: {}\n", failure.expected);
+            }
+            _out << fmt::format("  seen: {}", failure.seen) << std::endl;
+            return 1;
+        }
+    }
+    _out << fmt::format("scenario passed: {} steps", steps.size()) << std::endl;
+    return 0;
+}
+
+ScenarioRunner::Failure ScenarioRunner::Start() {
+    if (_session.IsRunning()) {
+        return {{}, "the game is already running (use restart)"};
+    }
+    std::string error;
+    if (!_session.Start(error)) {
+        return {{}, "the game could not start: " + error};
+    }
+    return {};
+}
+
+ScenarioRunner::Failure ScenarioRunner::RunFrames(int64_t frames) {
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    for (int64_t i = 0; i < frames; ++i) {
+        _session.GetEngine().RunFrame();
+    }
+    return {};
+}
+
+ScenarioRunner::Failure ScenarioRunner::WaitUntil(const Step& step) {
+    if (!_session.IsRunning()) {
+        return {step.condition.text, "the game is not running (add start)"};
+    }
+    ConditionEvaluator conditions(_session);
+    const int64_t limit = FramesFor(step.seconds);
+    for (int64_t frame = 0;; ++frame) {
+        const ConditionOutcome outcome = conditions.Evaluate(step.condition);
+        if (outcome.Holds()) {
+            return {};
+        }
+        if (outcome.state == ConditionOutcome::State::Error) {
+            return {step.condition.text, outcome.seen};
+        }
+        if (frame >= limit) {
+            return {step.condition.text, fmt::format("still not after {} s: {}", step.seconds, outcome.seen)};
+        }
+        _session.GetEngine().RunFrame();
+    }
+}
+
+ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
+    engine::Engine& engine = _session.GetEngine();
+    ReflectedAccess access(engine);
+    switch (step.kind) {
+        case StepKind::Start:
+            return Start();
+        case StepKind::Restart:
+            if (_session.IsRunning()) {
+                _session.Stop();
+            }
+            return Start();
+        case StepKind::Quit:
+            if (!_session.IsRunning()) {
+                return {{}, "the game is not running"};
+            }
+            _session.Stop();
+            return {};
+        case StepKind::Frames:
+            return RunFrames(step.count);
+        case StepKind::Wait:
+            return RunFrames(FramesFor(step.seconds));
+        case StepKind::WaitUntil:
+            return WaitUntil(step);
+        case StepKind::Expect: {
+            const ConditionOutcome outcome = ConditionEvaluator(_session).Evaluate(step.condition);
+            return outcome.Holds() ? Failure{} : Failure{step.condition.text, outcome.seen};
+        }
+        case StepKind::Click:
+            return {{}, Unavailable("click")};
+        case StepKind::Input:
+            return {{}, Unavailable("input")};
+        case StepKind::Screenshot:
+            return {{}, Unavailable("screenshot")};
+        case StepKind::Invoke:
+            return {{}, access.Invoke(step.path, step.type, step.name, step.arguments)};
+        case StepKind::PrefsClear:
+            engine.Prefs().DeleteAll();
+            return {};
+        case StepKind::PrefsSetInt:
+            engine.Prefs().SetInt(step.name, static_cast<int>(step.count));
+            return {};
+        case StepKind::PrefsSetFloat:
+            engine.Prefs().SetFloat(step.name, static_cast<float>(step.seconds));
+            return {};
+        case StepKind::PrefsSetString:
+            engine.Prefs().SetString(step.name, step.value.text);
+            return {};
+        case StepKind::PrefsDelete:
+            engine.Prefs().DeleteKey(step.name);
+            return {};
+        case StepKind::ClockSet:
+            engine.Clock().Set(step.time.utc, step.time.utcOffsetMinutes);
+            return {};
+        case StepKind::ClockAdvance:
+            engine.Clock().Advance(std::chrono::duration<double>(step.seconds));
+            return {};
+        case StepKind::Focus:
+            engine.SetFocus(step.flag);
+            return {};
+        case StepKind::SetField:
+        case StepKind::SetAssetField: {
+            const FieldLookup lookup = step.kind == StepKind::SetField
+                                           ? access.ComponentField(step.path, step.type, step.name)
+                                           : access.AssetField(step.path, step.name);
+            return {{}, lookup.slot ? access.Write(*lookup.slot, step.value) : lookup.error};
+        }
+        case StepKind::Raise:
+            return {{}, access.Raise(step.path, step.arguments)};
+    }
+    return {{}, "unknown command"};
+}
+
+}  // namespace qm::app

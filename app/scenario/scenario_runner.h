@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/scenario/step.h"
+
+namespace qm::app {
+
+class GameSession;
+
+// Runs parsed steps against a game session, printing each step as it starts. Stops at the first step
+// that fails, printing its line, what it expected and what it saw.
+class ScenarioRunner {
+  public:
+    ScenarioRunner(GameSession& session, std::ostream& out) : _session(session), _out(out) {}
+
+    // 0 when every step passed, 1 at the first failed one.
+    int Run(const std::vector<Step>& steps);
+
+    // Simulated seconds of one headless frame.
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    // Whole frames covering `seconds` of simulated time (rounded up).
+    static int64_t FramesFor(double seconds);
+
+  private:
+    struct Failure {
+        std::string expected;  // the condition, when the step checked one
+        std::string seen;      // what was seen, or the error
+    };
+    // Empty `seen` means the step passed.
+    Failure Execute(const Step& step);
+    Failure RunFrames(int64_t frames);
+    Failure WaitUntil(const Step& step);
+    Failure Start();
+
+    GameSession& _session;
+    std::ostream& _out;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/scenario/compare_op.h"
+#include "app/scenario/iso_time.h"
+#include "app/scenario/line_lexer.h"
+
+namespace qm::app {
+
+enum class ConditionKind {
+    SceneLoaded,     // subject: scene name
+    SceneNotLoaded,  // subject: scene name
+    ActiveScene,     // subject: scene name
+    Active,          // subject: object path
+    Inactive,        // subject: object path
+    PrefsHas,        // subject: key
+    PrefsMissing,    // subject: key
+    PrefsInt,        // subject: key, op, number
+    PrefsString,     // subject: key, op (== or !=), value
+    LogContains,     // subject: text
+    LogCount,        // subject: text, op, number
+    Text,            // subject: object path, op (== or !=), value
+    Field,           // subject: object path, type, field, op, value
+    AssetField,      // subject: asset path, field, op, value
+    Coins,           // op, number
+    QuitRequested,
+};
+
+struct Condition {
+    ConditionKind kind = ConditionKind::QuitRequested;
+    // As written, for messages.
+    std::string text;
+    std::string subject;
+    std::string type;
+    std::string field;
+    CompareOp op = CompareOp::Equal;
+    Token value;
+    int64_t number = 0;
+};
+
+enum class StepKind {
+    Start,
+    Restart,
+    Quit,
+    Frames,     // count
+    Wait,       // seconds
+    WaitUntil,  // condition, seconds (the timeout)
+    Expect,     // condition
+    Click,      // path
+    Invoke,     // path, type, name (operation), arguments (at most one)
+    PrefsClear,
+    PrefsSetInt,     // name (key), count (value)
+    PrefsSetFloat,   // name (key), seconds (value)
+    PrefsSetString,  // name (key), value
+    PrefsDelete,     // name (key)
+    ClockSet,        // time
+    ClockAdvance,    // seconds
+    Focus,           // flag (true: gained)
+    Input,           // name, seconds (value)
+    Screenshot,      // value (file)
+    SetField,        // path, type, name (field), value
+    SetAssetField,   // path (asset), name (field), value
+    Raise,           // path (asset), arguments
+};
+
+// One command of a scenario. Which members mean something depends on the kind (see StepKind).
+struct Step {
+    StepKind kind = StepKind::Start;
+    int line = 0;
+    // The line as written, without comment and surrounding blanks.
+    std::string text;
+    std::string path;
+    std::string type;
+    std::string name;
+    Token value;
+    std::vector<Token> arguments;
+    int64_t count = 0;
+    double seconds = 0.0;
+    bool flag = false;
+    IsoTime time;
+    Condition condition;
+};
+
+struct ScenarioError {
+    int line = 0;
+    std::string message;
+};
+
+struct Scenario {
+    std::vector<Step> steps;
+    // Every malformed line; a scenario with any is not run.
+    std::vector<ScenarioError> errors;
+};
+
+}  // namespace qm::app
