@@ -208,7 +208,7 @@ bool SceneManager::Activate(Job& job) {
         _active = &ref;
     }
     ref.Activate();
-    op.Complete(&ref);
+    op.Complete(&ref, _engine.GetLog());
     return true;
 }
 
@@ -280,7 +280,7 @@ void SceneManager::Update() {
     _unloadsScratch.swap(_unloads);
     for (auto& op : _unloadsScratch) {
         Unload(*op->_scene);
-        op->Complete(nullptr);
+        op->Complete(nullptr, _engine.GetLog());
     }
     _unloadsScratch.clear();
 
@@ -289,7 +289,8 @@ void SceneManager::Update() {
         SceneOperation& op = *job->operation;
         const bool finished = job->finished.load(std::memory_order_acquire);
         op._progress = std::min(job->progress.load(), 0.9f);
-        if (!finished || !op.AllowSceneActivation()) {
+        // Refused content fails as soon as it has been read, held activation or not.
+        if (!finished || (!op.AllowSceneActivation() && job->tree.Ok())) {
             _loads.push_back(job);
             continue;
         }

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_operation.h"
 
+#include "engine/core/guard.h"
+
 namespace qm::engine {
 
 void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback) {
@@ -12,14 +14,14 @@ void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback) 
     _callbacks.push_back(std::move(callback));
 }
 
-void SceneOperation::Complete(Scene* scene) {
+void SceneOperation::Complete(Scene* scene, Log& log) {
     _scene = scene;
     _progress = 1.0f;
     _done = true;
     auto callbacks = std::move(_callbacks);
     _callbacks.clear();
     for (auto& callback : callbacks) {
-        callback(*this);
+        Guarded(log, [&] { return "scene operation " + _sceneName; }, "completion callback", [&] { callback(*this); });
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace qm::engine {
 
+class Log;
 class Scene;
 
 // An asynchronous scene load or unload. Progress rises to 0.9 while the scene is read; a load then
@@ -38,7 +39,8 @@ public:
 
 private:
     friend class SceneManager;
-    void Complete(Scene* scene);
+    // Each callback runs guarded, so one failing callback does not stop the others.
+    void Complete(Scene* scene, Log& log);
     void Fail(std::string error);
 
     Kind _kind;
