@@ -17,7 +17,7 @@ namespace qm::tween {
 
 // Advances every tween of one engine in the frame's tween step (after routines, before the late
 // frame), each on game time unless it asked for real time. Owned by the engine as an extension;
-// reach it with Runner(engine).
+// reach it with Runner(engine). Main thread only.
 class TweenRunner final : public engine::EngineExtension {
   public:
     explicit TweenRunner(engine::Engine& engine);

@@ -285,6 +285,24 @@ TEST_F(SequenceTest, AnEntryWhoseTargetDiesDropsOutAndTheSequenceCarriesOn) {
     EXPECT_EQ(b.GetTransform().LocalScale(), glm::vec3(1.0f));
 }
 
+TEST_F(SequenceTest, TweensStartedByATimedCallbackStartThere) {
+    engine::SceneObject& closing = Box("Closing");
+    engine::SceneObject& next = Box("Next");
+    closing.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    uint64_t opaqueOn = 0;
+    uint64_t closedOn = 0;
+    const uint64_t madeOn = FrameDoing([&] {
+        tween::MakeSequence(E())
+            .Append(tween::ScaleTo(closing, glm::vec3(0.0f), 0.5f).OnComplete([&] { closedOn = Frame(); }))
+            .InsertCallback(0.15f, [&] {
+                tween::ScaleTo(next, glm::vec3(1.0f), 0.15f).OnComplete([&] { opaqueOn = Frame(); });
+            });
+    });
+    Frames(40);
+    EXPECT_EQ(opaqueOn - madeOn, 18u);  // 0.15 + 0.15 s
+    EXPECT_EQ(closedOn - madeOn, 30u);
+}
+
 TEST_F(SequenceTest, OnlyFreshTweensJoinAndOnlyBeforeTheStart) {
     engine::SceneObject& a = Box("A");
     engine::SceneObject& b = Box("B");
