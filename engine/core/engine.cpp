@@ -70,7 +70,8 @@ void Engine::Shutdown() {
         return;
     }
     _shutDown = true;
-    for (auto& extension : _extensions) {
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
         Guarded(*_log, [] { return std::string("engine"); }, "OnShutdown", [&] { extension->OnShutdown(); });
     }
     _scenes->Shutdown();
@@ -190,7 +191,8 @@ void Engine::RunDestroyQueue() {
 void Engine::RunFrame() {
     _time->BeginFrame();
     _input->BeginFrame();
-    for (auto& extension : _extensions) {
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
         extension->OnPlatformEvents();
     }
     DrainMainQueue();
@@ -198,23 +200,28 @@ void Engine::RunFrame() {
     RunStartPass();
     for (int i = 0; i < _time->FixedStepsDue(); ++i) {
         ForEachLive([](Component& c) { c.EveryFixedStep(); }, "EveryFixedStep");
-        for (auto& extension : _extensions) {
+        for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
             extension->OnFixedStep();
         }
     }
     ForEachLive([](Component& c) { c.EveryFrame(); }, "EveryFrame");
     _routines->Update();
-    for (auto& extension : _extensions) {
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
         extension->OnTweens();
     }
-    for (auto& extension : _extensions) {
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
         extension->OnLateFrame();
     }
-    for (auto& extension : _extensions) {
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
         extension->OnRender();
     }
     RunDestroyQueue();
-    for (auto& extension : _extensions) {
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
         extension->OnEndFrame();
     }
 }
