@@ -146,13 +146,13 @@ void ScrollView::OnScroll(glm::vec2 notches) {
     if (!c || !IsActiveAndEnabled()) {
         return;
     }
-    glm::vec2 delta = notches * scrollSensitivity;
-    // A wheel has one axis: on a horizontal-only view it scrolls sideways.
-    if (!vertical && delta.x == 0.0f) {
-        delta.x = delta.y;
+    // Away from the user reveals what is above (or, on a horizontal-only view, before): the content
+    // moves down (or right).
+    glm::vec2 move = -notches * scrollSensitivity;
+    if (!vertical && notches.x == 0.0f) {
+        move.x = notches.y * scrollSensitivity;
     }
-    // Turning the wheel away from the user reveals what is above: the content moves down.
-    glm::vec2 position = c->anchoredPosition + glm::vec2(-delta.x, -delta.y);
+    glm::vec2 position = c->anchoredPosition + move;
     position += ClampOffset(position - c->anchoredPosition);
     MoveContent(position);
     StopMovement();

@@ -87,8 +87,10 @@ bool FocusNavigator::Move(NavigationDirection direction, const InterfaceFrame& f
         if (along <= 0.0f) {
             continue;
         }
-        // Favours what is both straight ahead and near: a neighbour in the row beats a diagonal.
-        _candidates.push_back({&entry, along / glm::dot(v, v)});
+        // Near and straight ahead wins; sideways distance counts double, so the next button in a row
+        // beats the diagonal one as far away along the row.
+        const float across = glm::dot(v, v) - along * along;
+        _candidates.push_back({&entry, along / (along * along + 2.0f * across)});
     }
     std::stable_sort(_candidates.begin(), _candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });

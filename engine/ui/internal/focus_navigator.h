@@ -13,8 +13,8 @@ struct SelectableEntry;
 
 // Keyboard and gamepad focus. The focus can be held invisibly (after a pointer press, so touch
 // menus show no highlight) or shown (after a key); the first key press only shows it. A move goes
-// to the selectable whose centre lies most nearly ahead and closest in that direction, among those
-// a click at their centre would reach; with no focus, the first key focuses the top-left one.
+// to the selectable whose centre lies ahead, nearest and most nearly straight ahead, among those a
+// click at their centre would reach; with no focus, the first key focuses the top-left one.
 class FocusNavigator {
 public:
     Selectable* Focused() const { return _focused.Get(); }
