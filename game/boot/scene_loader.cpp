@@ -61,7 +61,7 @@ engine::Routine SceneLoader::LoadNewScene() {
     const std::shared_ptr<engine::SceneOperation> operation =
         engine.Scenes().LoadSceneAsync(sceneToLoad->sceneName);
     operation->SetAllowSceneActivation(false);
-    // The scene manager calls completions unguarded, and this loader may be gone by then.
+    // This loader may be gone by the time the scene completes.
     engine::Ref<SceneLoader> self(this);
     engine::Log& log = engine.GetLog();
     operation->OnCompleted([self, &log](engine::SceneOperation& done) {

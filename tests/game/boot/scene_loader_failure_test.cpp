@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, "loading screen on"}, {30, "loading screen off"}},
                     true,
                     "Scene \"(none)\" could not be loaded; the scene change was abandoned."},
-        // Refused content shows only when activation is tried; A is gone by then.
+        // Refused content shows as soon as it has been read; A is being unloaded by then.
         FailureCase{"RefusedContent",
                     "Broken",
                     true,
@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {30, "A not loaded"},
                      {30, "progress 0"},
                      {31, "A disabled"},
-                     {31, "progress 1"},
-                     {152, "loading screen off"},
-                     {152, "fade in 0.5 alpha 0"}},
+                     {31, "loading screen off"},
+                     {31, "fade in 0.5 alpha 0"},
+                     {31, "progress 0.9"}},
                     false,
                     "Scene \"Broken\" could not be loaded; the scene change was abandoned."}),
     [](const auto& tc) { return std::string(tc.param.name); });
