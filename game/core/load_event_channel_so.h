@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/assets/data_asset.h"
 #include "engine/reflect/type_registry.h"
 #include "game/core/callback_list.h"
@@ -22,7 +24,10 @@ class LoadEventChannelSO : public engine::DataAsset {
     // information level instead.
     void RaiseEvent(GameSceneSO* sceneToLoad, bool showLoadingScreen, bool fadeScreen);
 
-    static void Reflect(engine::TypeBuilder<LoadEventChannelSO>&) {}
+    // Raised from outside as (scene asset, bool, bool); the scene may be null.
+    static void RaiseFromArguments(LoadEventChannelSO& self, const std::vector<engine::RaiseArgument>& args);
+
+    static void Reflect(engine::TypeBuilder<LoadEventChannelSO>& t) { t.Raise(&RaiseFromArguments); }
 };
 
 }  // namespace qm::game
