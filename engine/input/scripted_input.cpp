@@ -1,6 +1,26 @@
 #include "engine/input/scripted_input.h"
 
+#include "engine/core/engine.h"
+#include "engine/ui/events/pointer_event.h"
+#include "engine/ui/interface_system.h"
+
 namespace qm::engine {
+
+ScriptedInput::ScriptedInput(Engine& engine) : _engine(engine), _input(engine.GetInput()) {}
+
+void ScriptedInput::Pointer(const PointerInput& pointer) {
+    _input.FeedPointer(pointer);
+    InterfaceSystem* ui = _engine.FindExtension<InterfaceSystem>();
+    if (!ui) {
+        return;
+    }
+    const glm::vec2 screen(pointer.position.x, ui->ScreenSize().y - pointer.position.y);
+    if (pointer.kind == PointerInput::Kind::Down) {
+        ui->QueuePointer(PointerEvent::Down(screen, pointer.id));
+    } else if (pointer.kind == PointerInput::Kind::Up) {
+        ui->QueuePointer(PointerEvent::Up(screen, pointer.id));
+    }
+}
 
 bool ScriptedInput::SetAxis(std::string_view name, float value) {
     if (!Input::IsAxisName(name)) {
@@ -50,7 +70,7 @@ void ScriptedInput::OnPlatformEvents() {
                 _input.FeedKey(a.key, false);
                 break;
             case Action::Kind::Pointer:
-                _input.FeedPointer(a.pointer);
+                Pointer(a.pointer);
                 break;
         }
     }

@@ -11,11 +11,13 @@
 
 namespace qm::engine {
 
+class Engine;
+
 // The input backend of headless runs: a script queues key, pointer and axis actions, and each lands
 // at the next frame's platform-event step, exactly as a window's events would.
 class ScriptedInput final : public EngineExtension {
   public:
-    explicit ScriptedInput(Input& input) : _input(input) {}
+    explicit ScriptedInput(Engine& engine);
 
     // "throttle" 0..1, "brake" 0..1, "steer" -1..1, "handbrake" 0..1. False for an unknown name.
     bool SetAxis(std::string_view name, float value);
@@ -24,7 +26,8 @@ class ScriptedInput final : public EngineExtension {
     void ReleaseKey(Key key);
     // Down in the next frame, up in the one after.
     void TapKey(Key key);
-    // A finger pressing at `position` (window pixels) in the next frame and lifting in the one after.
+    // A finger pressing at `position` (window pixels from the top left) in the next frame and lifting
+    // in the one after; the interface hears it too.
     void Click(glm::vec2 position);
 
     void OnPlatformEvents() override;
@@ -37,6 +40,9 @@ class ScriptedInput final : public EngineExtension {
         Key key = Key::Unknown;
         PointerInput pointer;
     };
+    void Pointer(const PointerInput& pointer);
+
+    Engine& _engine;
     Input& _input;
     std::vector<Action> _now;
     std::vector<Action> _next;

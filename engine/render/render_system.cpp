@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/assets/content_reader.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/application.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_data.h"
@@ -18,8 +22,14 @@
 #include "engine/render/point_light.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
+#include "engine/render/ui/ui_painter.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/image.h"
+#include "engine/ui/interface_system.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_draw_item.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qm::engine {
 
@@ -60,6 +70,46 @@ void HashMaterial(Hasher& h, const Material& m) {
     h.Add(m.unlit);
 }
 
+// The interface font: a copy shipped in content wins; otherwise the system's DejaVu Sans.
+std::string ReadFont(const Engine& engine, const std::string& file) {
+    if (std::optional<std::string> bytes = engine.Content().Read("fonts/" + file)) {
+        return *bytes;
+    }
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/" + file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void HashInterface(Hasher& h, const std::vector<UiDrawItem>& items) {
+    h.Add(items.size());
+    for (const UiDrawItem& item : items) {
+        if (!item.graphic || !item.rect) {
+            continue;
+        }
+        h.Add(item.graphic);
+        h.Add(item.graphic->FinalColor());
+        h.Add(item.rect->PassMatrix());
+        h.Add(item.rect->LocalRect());
+        h.Add(item.clipped);
+        h.Add(item.clip);
+        if (item.graphic->Kind() == GraphicKind::Image) {
+            const auto& image = static_cast<const Image&>(*item.graphic);
+            h.Add(image.sprite);
+            h.Add(image.fillAmount);
+            h.Add(image.fillMethod);
+            h.Add(image.fillOrigin);
+            h.Add(image.fillClockwise);
+        } else {
+            const auto& text = static_cast<const Text&>(*item.graphic);
+            h.Add(text.text);
+            h.Add(text.fontSize);
+            h.Add(text.alignment);
+            h.Add(text.wrap);
+        }
+    }
+}
+
 float CosHalfAngle(float degrees) {
     return std::cos(glm::radians(std::clamp(degrees, 0.1f, 179.0f) * 0.5f));
 }
@@ -67,11 +117,39 @@ float CosHalfAngle(float degrees) {
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
-    : _engine(engine), _renderer(std::move(renderer)) {
+    : _engine(engine), _renderer(std::move(renderer)), _interface(engine.FindExtension<InterfaceSystem>()) {
     ApplyQuality();
+    AttachInterface();
 }
 
 RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::AttachInterface() {
+    if (!_interface || !_renderer->DrawsInterface()) {
+        return;
+    }
+    _painter = std::make_unique<UiPainter>(ReadFont(_engine, "DejaVuSans.ttf"),
+                                           ReadFont(_engine, "DejaVuSans-Bold.ttf"));
+    if (_painter->HasFont()) {
+        _interface->SetTextMetrics(&_painter->TextFont());
+    } else {
+        _engine.GetLog().Warning("the interface font (DejaVu Sans) cannot be read: text is not drawn");
+    }
+    _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
+}
+
+void RenderSystem::OnPlatformEvents() {
+    if (_interface && _renderer->DrawsInterface()) {
+        _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
+    }
+}
+
+void RenderSystem::OnShutdown() {
+    if (_interface && _painter) {
+        _interface->SetTextMetrics(nullptr);
+    }
+    _interface = nullptr;
+}
 
 void RenderSystem::ApplyQuality() {
     const int level = _engine.App().QualityLevel();
@@ -213,6 +291,12 @@ void RenderSystem::Gather() {
     }
 }
 
+void RenderSystem::PaintInterface() {
+    if (_painter && _interface) {
+        _frame.ui = &_painter->Paint(_interface->DrawList());
+    }
+}
+
 uint64_t RenderSystem::Signature() const {
     Hasher h;
     h.Add(_renderer->DrawableSize());
@@ -261,6 +345,9 @@ uint64_t RenderSystem::Signature() const {
         h.Add(d.castShadows);
         HashMaterial(h, *d.material);
     }
+    if (_interface) {
+        HashInterface(h, _interface->DrawList());
+    }
     h.Add(_frame.draws.size());
     h.Add(_frame.lights.size());
     h.Add(_frame.views.size());
@@ -279,6 +366,7 @@ void RenderSystem::OnRender() {
     }
     _forceRedraw = false;
     _lastSignature = signature;
+    PaintInterface();
     _renderer->Draw(_frame);
     _renderer->Present();
     ++_drawn;
@@ -287,6 +375,7 @@ void RenderSystem::OnRender() {
 bool RenderSystem::Capture(PixelImage& image, std::string& error) {
     ApplyQuality();
     Gather();
+    PaintInterface();
     _renderer->Draw(_frame);
     return _renderer->ReadPixels(image, error);
 }

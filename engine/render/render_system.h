@@ -12,13 +12,17 @@
 namespace qm::engine {
 
 class Engine;
+class InterfaceSystem;
 class SceneLighting;
+class UiPainter;
 class SceneObject;
 
 // Engine extension that draws the loaded scenes each frame through a Renderer: it gathers enabled
-// cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene, and
-// redraws only when something visible changed (any transform, material, light, camera or interface
-// change, live particles, a resize or an explicit request), so a still menu costs almost nothing.
+// cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene, then
+// the interface over them, and redraws only when something visible changed (any transform, material,
+// light, camera or interface change, live particles, a resize or an explicit request), so a still
+// menu costs almost nothing. With a renderer that draws the interface it reports the screen size to
+// the interface system and gives it the real font's text metrics (DejaVu Sans).
 class RenderSystem final : public EngineExtension {
   public:
     RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer);
@@ -38,16 +42,22 @@ class RenderSystem final : public EngineExtension {
     uint64_t DrawnFrames() const { return _drawn; }
     uint64_t SkippedFrames() const { return _skipped; }
 
+    void OnPlatformEvents() override;
     void OnRender() override;
+    void OnShutdown() override;
 
   private:
     void Gather();
     void GatherObject(const SceneObject& object);
     uint64_t Signature() const;
+    void AttachInterface();
+    void PaintInterface();
     void ApplyQuality();
 
     Engine& _engine;
     std::unique_ptr<Renderer> _renderer;
+    InterfaceSystem* _interface = nullptr;
+    std::unique_ptr<UiPainter> _painter;
     RenderFrame _frame;
     const SceneLighting* _activeLighting = nullptr;
     const SceneLighting* _anyLighting = nullptr;

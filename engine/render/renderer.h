@@ -27,6 +27,8 @@ class Renderer {
     virtual void SetQuality(const RenderQuality& quality) = 0;
     virtual const RenderQuality& Quality() const = 0;
 
+    // Whether Draw() shows RenderFrame::ui (the null renderer draws nothing at all).
+    virtual bool DrawsInterface() const { return false; }
     virtual void Draw(const RenderFrame& frame) = 0;
     virtual void Present() = 0;
     // The last drawn image, rows from the top. False (with `error`) when there is none to read.

@@ -3,21 +3,26 @@
 #include <SDL.h>
 
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
 #include "engine/time/time.h"
+#include "engine/ui/events/navigation_event.h"
+#include "engine/ui/events/pointer_event.h"
+#include "engine/ui/interface_system.h"
 
 namespace qm::engine {
 
 namespace {
 
-// Finger ids from SDL are arbitrary 64-bit values; the mouse is finger 0.
+// Finger ids from SDL are arbitrary 64-bit values; the mouse is pointer 0.
 int FingerId(SDL_FingerID finger) {
     return 1 + static_cast<int>(static_cast<uint64_t>(finger) & 0x3fffffff);
 }
+
+// Half a stick's travel counts as a menu step.
+constexpr Sint16 kStickStep = 16000;
 
 }  // namespace
 
@@ -25,6 +30,7 @@ SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, Rend
     : _engine(engine),
       _window(std::move(window)),
       _render(render),
+      _interface(engine.FindExtension<InterfaceSystem>()),
       _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {}
 
 SdlPlatform::~SdlPlatform() = default;
@@ -41,6 +47,44 @@ void SdlPlatform::OnPlatformEvents() {
     }
 }
 
+void SdlPlatform::Pointer(PointerInput::Kind kind, int id, glm::vec2 at) {
+    _engine.GetInput().FeedPointer(PointerInput{kind, id, at});
+    if (!_interface) {
+        return;
+    }
+    // The interface counts y upwards from the bottom of the screen.
+    const glm::vec2 screen(at.x, static_cast<float>(_window->DrawableSize().y) - at.y);
+    switch (kind) {
+        case PointerInput::Kind::Down:
+            _interface->QueuePointer(PointerEvent::Down(screen, id));
+            break;
+        case PointerInput::Kind::Move:
+            _interface->QueuePointer(PointerEvent::Move(screen, id));
+            break;
+        case PointerInput::Kind::Up:
+            _interface->QueuePointer(PointerEvent::Up(screen, id));
+            if (id != 0) {
+                _interface->QueuePointer(PointerEvent::Leave(id));
+            }
+            break;
+        case PointerInput::Kind::Cancel:
+            _interface->QueuePointer(PointerEvent::Leave(id));
+            break;
+    }
+}
+
+void SdlPlatform::Navigate(NavigationDirection direction) {
+    if (_interface) {
+        _interface->QueueNavigation(NavigationEvent::Move(direction));
+    }
+}
+
+void SdlPlatform::Submit() {
+    if (_interface) {
+        _interface->QueueNavigation(NavigationEvent::Submit());
+    }
+}
+
 void SdlPlatform::HandleWindowEvent(const SDL_Event& event) {
     if (event.window.windowID != _window->Id()) {
         return;
@@ -50,9 +94,18 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event) {
             _engine.SetFocus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys and fingers held now will never report their release.
             _engine.GetInput().ReleaseAll();
+            if (_interface) {
+                _interface->QueuePointer(PointerEvent::Leave(0));
+            }
             _mouseDown = false;
             _engine.SetFocus(false);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (_interface && !_mouseDown) {
+                _interface->QueuePointer(PointerEvent::Leave(0));
+            }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -70,16 +123,78 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event) {
     }
 }
 
-void SdlPlatform::Handle(const SDL_Event& event) {
-    Input& input = _engine.GetInput();
-    const auto pointer = [&](PointerInput::Kind kind, int id, glm::vec2 position) {
-        const PointerInput p{kind, id, position};
-        input.FeedPointer(p);
-        if (_pointerSink) {
-            _pointerSink(p);
+void SdlPlatform::HandleKey(const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    if (down && event.key.repeat == 0 && code == SDL_SCANCODE_F11) {
+        _window->SetFullscreen(!_window->IsFullscreen());
+    }
+    if (down) {
+        // Menu steps repeat while the key is held, like the system's own lists.
+        switch (code) {
+            case SDL_SCANCODE_UP:
+                Navigate(NavigationDirection::Up);
+                break;
+            case SDL_SCANCODE_DOWN:
+                Navigate(NavigationDirection::Down);
+                break;
+            case SDL_SCANCODE_LEFT:
+                Navigate(NavigationDirection::Left);
+                break;
+            case SDL_SCANCODE_RIGHT:
+                Navigate(NavigationDirection::Right);
+                break;
+            case SDL_SCANCODE_RETURN:
+            case SDL_SCANCODE_KP_ENTER:
+                if (event.key.repeat == 0) {
+                    Submit();
+                }
+                break;
+            default:
+                break;
         }
-    };
-    const glm::vec2 drawable(_window->DrawableSize());
+    }
+    _engine.GetInput().FeedKey(KeyFromScancode(code), down);
+}
+
+void SdlPlatform::HandleGamepadNavigation(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        switch (event.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                Navigate(NavigationDirection::Up);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                Navigate(NavigationDirection::Down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                Navigate(NavigationDirection::Left);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                Navigate(NavigationDirection::Right);
+                break;
+            case SDL_CONTROLLER_BUTTON_A:
+                Submit();
+                break;
+            default:
+                break;
+        }
+    } else if (event.type == SDL_CONTROLLERAXISMOTION && (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                                                          event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+        const int step = event.caxis.value > kStickStep ? 1 : event.caxis.value < -kStickStep ? -1 : 0;
+        const bool horizontal = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+        int& held = horizontal ? _stickNavigation.x : _stickNavigation.y;
+        if (step != 0 && step != held) {
+            if (horizontal) {
+                Navigate(step > 0 ? NavigationDirection::Right : NavigationDirection::Left);
+            } else {
+                Navigate(step > 0 ? NavigationDirection::Down : NavigationDirection::Up);
+            }
+        }
+        held = step;
+    }
+}
+
+void SdlPlatform::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             _engine.App().Quit();
@@ -88,46 +203,52 @@ void SdlPlatform::Handle(const SDL_Event& event) {
             HandleWindowEvent(event);
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11) {
-                _window->SetFullscreen(!_window->IsFullscreen());
-            }
-            input.FeedKey(KeyFromScancode(event.key.keysym.scancode), down);
+        case SDL_KEYUP:
+            HandleKey(event);
             break;
-        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                 const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-                const glm::vec2 at = glm::vec2(event.button.x, event.button.y) * PixelScale();
                 if (down != _mouseDown) {
                     _mouseDown = down;
-                    pointer(down ? PointerInput::Kind::Down : PointerInput::Kind::Up, 0, at);
+                    Pointer(down ? PointerInput::Kind::Down : PointerInput::Kind::Up, 0,
+                            glm::vec2(event.button.x, event.button.y) * PixelScale());
                 }
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 const glm::vec2 at = glm::vec2(event.motion.x, event.motion.y) * PixelScale();
-                input.FeedHover(at);
-                if (_mouseDown) {
-                    pointer(PointerInput::Kind::Move, 0, at);
-                }
+                _engine.GetInput().FeedHover(at);
+                // A mouse hovers: the interface hears moves without a press too.
+                Pointer(PointerInput::Kind::Move, 0, at);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (_interface && event.wheel.which != SDL_TOUCH_MOUSEID) {
+                const glm::vec2 hover = _engine.GetInput().HoverPosition();
+                const glm::vec2 screen(hover.x, static_cast<float>(_window->DrawableSize().y) - hover.y);
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                _interface->QueuePointer(PointerEvent::Wheel(
+                    screen, glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip));
             }
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            const glm::vec2 at = glm::vec2(event.tfinger.x, event.tfinger.y) * drawable;
+            const glm::vec2 at =
+                glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(_window->DrawableSize());
             const PointerInput::Kind kind = event.type == SDL_FINGERDOWN ? PointerInput::Kind::Down
                                             : event.type == SDL_FINGERUP ? PointerInput::Kind::Up
                                                                          : PointerInput::Kind::Move;
-            pointer(kind, FingerId(event.tfinger.fingerId), at);
+            Pointer(kind, FingerId(event.tfinger.fingerId), at);
             break;
         }
         default:
-            _gamepads->Handle(event);
+            if (_gamepads->Handle(event)) {
+                HandleGamepadNavigation(event);
+            }
             break;
     }
 }

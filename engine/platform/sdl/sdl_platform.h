@@ -1,10 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/engine_extension.h"
+#include "engine/input/input.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/platform/sdl/sdl_window.h"
 
@@ -13,23 +15,22 @@ union SDL_Event;
 namespace qm::engine {
 
 class Engine;
+class InterfaceSystem;
 class RenderSystem;
 class SdlGamepads;
+enum class NavigationDirection;
 
 // Engine extension for a windowed run: pumps SDL's events each frame into the engine (quit request,
-// focus gained and lost, window resize and F11 fullscreen) and into its Input (keyboard, mouse as
-// finger 0, touch, game controllers), and paces frames to Application::TargetFrameRate when the
-// clock is real.
+// focus gained and lost, window resize and F11 fullscreen), into its Input (keyboard, mouse as
+// finger 0, touch, game controllers) and into the interface (pointer, wheel, and arrow keys / Enter /
+// gamepad as menu navigation), and paces frames to Application::TargetFrameRate when the clock is
+// real.
 class SdlPlatform final : public EngineExtension {
   public:
     SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, RenderSystem* render);
     ~SdlPlatform() override;
 
     SdlWindow& GetWindow() { return *_window; }
-    // Every pointer event also goes here, in window pixels (set by the interface layer).
-    void SetPointerSink(std::function<void(const struct PointerInput&)> sink) {
-        _pointerSink = std::move(sink);
-    }
 
     void OnPlatformEvents() override;
     void OnEndFrame() override;
@@ -37,16 +38,23 @@ class SdlPlatform final : public EngineExtension {
   private:
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event);
+    void HandleGamepadNavigation(const SDL_Event& event);
+    void Pointer(PointerInput::Kind kind, int id, glm::vec2 windowPixels);
+    void Navigate(NavigationDirection direction);
+    void Submit();
     // Screen coordinates to drawable pixels (they differ on high-DPI screens).
     float PixelScale() const;
 
     Engine& _engine;
     std::shared_ptr<SdlWindow> _window;
     RenderSystem* _render;
+    InterfaceSystem* _interface;
     std::unique_ptr<SdlGamepads> _gamepads;
-    std::function<void(const PointerInput&)> _pointerSink;
     FramePacer _pacer;
     bool _mouseDown = false;
+    // Stick held over the navigation threshold: -1/+1 per axis, 0 when centred.
+    glm::ivec2 _stickNavigation{0};
     uint64_t _drawnBefore = 0;
 };
 

@@ -1,6 +1,11 @@
 #include "engine/render/gl/gl_interface_pass.h"
 
+#include <cmath>
+
 #include <epoxy/gl.h>
+
+#include "engine/render/ui/ui_atlas.h"
+#include "engine/render/ui/ui_draw_list.h"
 
 namespace qm::engine::gl {
 
@@ -8,6 +13,7 @@ GlInterfacePass::~GlInterfacePass() {
     glDeleteVertexArrays(1, &_vao);
     glDeleteBuffers(1, &_vbo);
     glDeleteBuffers(1, &_ibo);
+    glDeleteTextures(1, &_texture);
 }
 
 bool GlInterfacePass::Init(std::string& error) {
@@ -17,9 +23,96 @@ bool GlInterfacePass::Init(std::string& error) {
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    glGenTextures(1, &_texture);
     return true;
 }
 
-void GlInterfacePass::Draw(const UiDrawList&, glm::ivec2) {}
+void GlInterfacePass::UploadAtlas(const UiDrawList& list) {
+    UiAtlas& atlas = *list.atlas;
+    const PixelImage& image = atlas.Image();
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (_textureSize != atlas.Size()) {
+        _textureSize = atlas.Size();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlas.ClearDirty();
+        _generation = atlas.Generation();
+        return;
+    }
+    if (atlas.DirtyFirst() < atlas.DirtyLast()) {
+        const int first = atlas.DirtyFirst();
+        const int rows = atlas.DirtyLast() - first;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, image.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.At(0, first));
+        atlas.ClearDirty();
+    }
+    _generation = atlas.Generation();
+}
+
+void GlInterfacePass::Draw(const UiDrawList& list, glm::ivec2 size) {
+    if (!list.atlas) {
+        return;
+    }
+    UploadAtlas(list);
+    if (list.Empty()) {
+        return;
+    }
+    _program.Use();
+    glUniform2f(_program.Uniform("uScreenSize"), static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform1i(_program.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(UiVertex)),
+                 list.Vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
+                 list.Indices().data(), GL_STREAM_DRAW);
+    for (const UiBatch& batch : list.Batches()) {
+        if (batch.indexCount == 0) {
+            continue;
+        }
+        if (batch.clipped) {
+            const glm::vec2 lo = glm::floor(batch.clip.min);
+            const glm::vec2 hi = glm::ceil(batch.clip.Max());
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(lo.y),
+                      static_cast<GLsizei>(std::max(0.0f, hi.x - lo.x)),
+                      static_cast<GLsizei>(std::max(0.0f, hi.y - lo.y)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
 
 }  // namespace qm::engine::gl

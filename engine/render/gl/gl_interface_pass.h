@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -12,7 +13,8 @@ class UiDrawList;
 
 namespace qm::engine::gl {
 
-// Interface quads over the composite at full resolution: one atlas texture, scissor per clip rect.
+// Interface quads over the composite at full resolution: one atlas texture (rows uploaded as they
+// change), a scissor per clip rectangle, premultiplied blending.
 class GlInterfacePass {
   public:
     GlInterfacePass() = default;
@@ -24,10 +26,15 @@ class GlInterfacePass {
     void Draw(const UiDrawList& list, glm::ivec2 size);
 
   private:
+    void UploadAtlas(const UiDrawList& list);
+
     GlProgram _program;
     unsigned _vao = 0;
     unsigned _vbo = 0;
     unsigned _ibo = 0;
+    unsigned _texture = 0;
+    int _textureSize = 0;
+    uint32_t _generation = 0;
 };
 
 }  // namespace qm::engine::gl

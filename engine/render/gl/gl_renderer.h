@@ -35,12 +35,10 @@ class GlRenderer final : public Renderer {
     void SetQuality(const RenderQuality& quality) override { _quality = quality; }
     const RenderQuality& Quality() const override { return _quality; }
 
+    bool DrawsInterface() const override { return true; }
     void Draw(const RenderFrame& frame) override;
     void Present() override;
     bool ReadPixels(PixelImage& image, std::string& error) override;
-
-    // The interface pass, for the text and sprite metrics the interface layer needs.
-    GlInterfacePass& Interface() { return *_interface; }
 
   private:
     GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log);

@@ -261,6 +261,8 @@ void main() {
 }
 )";
 
+// Interface positions are screen pixels from the bottom left; atlas and vertex colours are
+// premultiplied.
 constexpr std::string_view kInterfaceVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -271,8 +273,7 @@ out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
-    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -282,8 +283,7 @@ in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uAtlas, vUv) * vColor;
-    fragColor = vec4(c.rgb * c.a, c.a);
+    fragColor = texture(uAtlas, vUv) * vColor;
 }
 )";
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace qm::engine {
+
+class Font;
+class VectorCanvas;
+
+// The pictures of the sprite catalogue (sprite_catalog.h lists them).
+bool IsPicture(std::string_view name);
+// The fixed-name pictures (parameterised ones excluded).
+std::vector<std::string_view> FixedPictureNames();
+void PaintPicture(std::string_view name, VectorCanvas& canvas, const Font& bold);
+
+}  // namespace qm::engine
