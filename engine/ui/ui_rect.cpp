@@ -112,10 +112,21 @@ void UiRect::SetPassMatrix(const glm::mat4& localToWorld) {
 
 glm::vec2 UiRect::PassWorldToLocal(glm::vec2 world) {
     if (!_inverseReady) {
-        _passToLocal = glm::inverse(_passToWorld);
+        const glm::mat4& m = _passToWorld;
+        // Unrotated in the screen plane (almost every interface object): inverted by hand.
+        if (m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] != 0.0f && m[1][1] != 0.0f) {
+            _toLocalX = {1.0f / m[0][0], 0.0f, -m[3][0] / m[0][0]};
+            _toLocalY = {0.0f, 1.0f / m[1][1], -m[3][1] / m[1][1]};
+        } else {
+            // Screen points lie at z = 0, so only the x, y and translation columns matter.
+            const glm::mat4 inverse = glm::inverse(m);
+            _toLocalX = {inverse[0][0], inverse[1][0], inverse[3][0]};
+            _toLocalY = {inverse[0][1], inverse[1][1], inverse[3][1]};
+        }
         _inverseReady = true;
     }
-    return Apply(_passToLocal, world);
+    return {_toLocalX.x * world.x + _toLocalX.y * world.y + _toLocalX.z,
+            _toLocalY.x * world.x + _toLocalY.y * world.y + _toLocalY.z};
 }
 
 void UiRect::SetAnchoredPosition(glm::vec2 position) {

@@ -112,7 +112,9 @@ private:
     bool _placed = false;
     const SceneObject* _placedParent = nullptr;
     glm::mat4 _passToWorld{1.0f};
-    glm::mat4 _passToLocal{1.0f};
+    // Rows of the screen-to-local map of the last pass (x, y and constant terms).
+    glm::vec3 _toLocalX{1.0f, 0.0f, 0.0f};
+    glm::vec3 _toLocalY{0.0f, 1.0f, 0.0f};
     bool _inverseReady = false;
     Parts _parts;
     size_t _partsComponentCount = static_cast<size_t>(-1);

@@ -92,8 +92,9 @@ bool FocusNavigator::Move(NavigationDirection direction, const InterfaceFrame& f
         const float across = glm::dot(v, v) - along * along;
         _candidates.push_back({&entry, along / (along * along + 2.0f * across)});
     }
-    std::stable_sort(_candidates.begin(), _candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.score != b.score ? a.score > b.score : a.entry < b.entry;
+    });
     for (const Candidate& c : _candidates) {
         if (Eligible(*c.entry, frame)) {
             SetFocus(c.entry->selectable, true);

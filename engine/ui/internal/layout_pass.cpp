@@ -34,6 +34,23 @@ Canvas* FindCanvas(const SceneObject& object) {
     return nullptr;
 }
 
+// parent × the object's local matrix; most interface objects are not rotated, and composing a
+// translation and scale directly is several times cheaper than building and multiplying a matrix.
+glm::mat4 Compose(const glm::mat4& parent, const Transform& transform) {
+    const glm::quat& q = transform.LocalRotation();
+    if (q.w != 1.0f || q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {
+        return parent * transform.LocalMatrix();
+    }
+    const glm::vec3& t = transform.LocalPosition();
+    const glm::vec3& s = transform.LocalScale();
+    glm::mat4 m;
+    m[0] = parent[0] * s.x;
+    m[1] = parent[1] * s.y;
+    m[2] = parent[2] * s.z;
+    m[3] = parent[0] * t.x + parent[1] * t.y + parent[2] * t.z + parent[3];
+    return m;
+}
+
 Rect ScreenBounds(const UiRect& rect, const glm::mat4& toWorld) {
     const Rect& r = rect.LocalRect();
     const glm::vec2 hi = r.Max();
@@ -64,8 +81,10 @@ void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metric
             FindCanvases(*scene->Root(r));
         }
     }
-    std::stable_sort(_canvases.begin(), _canvases.end(),
-                     [](const RootCanvas& a, const RootCanvas& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+    // Not stable_sort: that takes a temporary buffer from the heap on every call.
+    std::sort(_canvases.begin(), _canvases.end(), [](const RootCanvas& a, const RootCanvas& b) {
+        return a.canvas->sortOrder != b.canvas->sortOrder ? a.canvas->sortOrder < b.canvas->sortOrder : a.found < b.found;
+    });
     for (const RootCanvas& root : _canvases) {
         root.canvas->SetPassScreen(screen);
         root.rect->PlaceAsCanvasRoot(screen / root.canvas->ScaleFactor());
@@ -82,7 +101,7 @@ void LayoutPass::FindCanvases(SceneObject& object) {
     }
     if (Canvas* canvas = FindCanvas(object); Live(canvas)) {
         if (UiRect* rect = FindUiRect(object)) {
-            _canvases.push_back({canvas, rect});
+            _canvases.push_back({canvas, rect, _canvases.size()});
             return;
         }
     }
@@ -99,13 +118,13 @@ void LayoutPass::Visit(SceneObject& object, Context context, bool canvasRoot) {
                 parts.fitter->Fit(*rect, context.parentRect.size, *_metrics);
             }
             rect->Place(context.parentRect);
-            context.toWorld = context.toWorld * object.GetTransform().LocalMatrix();
+            context.toWorld = Compose(context.toWorld, object.GetTransform());
         }
         rect->SetPassMatrix(context.toWorld);
         context.parentRect = rect->LocalRect();
         Apply(*rect, context);
     } else {
-        context.toWorld = context.toWorld * object.GetTransform().LocalMatrix();
+        context.toWorld = Compose(context.toWorld, object.GetTransform());
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         SceneObject& child = *object.Child(i);

@@ -32,6 +32,7 @@ private:
     struct RootCanvas {
         Canvas* canvas;
         UiRect* rect;
+        size_t found;  // scene load and tree order, for equal sort orders
     };
     // What a node passes down to its children.
     struct Context {

@@ -198,6 +198,18 @@ TEST_F(HitTest, AWidgetThatCannotBePressedStillSwallowsThePress) {
     EXPECT_EQ(backClicks, 1);
 }
 
+TEST_F(HitTest, TurnedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
+    front->Owner().SetActive(false);
+    // Back is 200×200; as a 400×50 bar turned a quarter it covers x -50..50, y -400..400 (doubled).
+    back->Owner().GetComponent<engine::UiRect>()->size = {400, 50};
+    back->GetTransform().SetLocalEulerDegrees({0, 0, 90});
+    panel->GetTransform().SetLocalScale({2, 2, 1});
+    EXPECT_EQ(ui->ObjectAt(Screen({0, 390})), &back->Owner());
+    EXPECT_EQ(ui->ObjectAt(Screen({-45, -390})), &back->Owner());
+    EXPECT_EQ(ui->ObjectAt(Screen({60, 0})), nullptr);
+    EXPECT_EQ(ui->ObjectAt(Screen({0, 410})), nullptr);
+}
+
 TEST_F(HitTest, MasksClipThePointer) {
     engine::UiRect& window = MakeRect(*canvas, "Window", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 100}});
     window.Owner().AddComponent<engine::RectMask>();
