@@ -5,6 +5,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_reader.h"
 #include "engine/assets/object_template.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/guard.h"
 #include "engine/core/lifecycle.h"
 #include "engine/input/input.h"
@@ -56,6 +57,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _time = std::make_unique<Time>(_options.headless);
     _wallClock = std::make_unique<WallClock>();
     _routines = std::make_unique<RoutineScheduler>(*_time, *_log);
+    AddExtension(std::make_unique<AudioSystem>(*this));
     _content = std::make_unique<ContentReader>(_options.contentDir);
     _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
     _scenes = std::make_unique<SceneManager>(*this);

@@ -2,6 +2,11 @@
 
 #include <mutex>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_mixer_group.h"
+#include "engine/audio/audio_source.h"
 #include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
@@ -35,6 +40,11 @@ void RegisterEngineTypes() {
     std::call_once(once, [] {
         TypeRegistry& types = TypeRegistry::Global();
         types.Register<ProjectSettings>("ProjectSettings");
+        types.Register<AudioClip>("AudioClip");
+        types.Register<AudioMixerGroup>("AudioMixerGroup");
+        types.Register<AudioMixer>("AudioMixer");
+        types.Register<AudioSource>("AudioSource");
+        types.Register<AudioListener>("AudioListener");
         types.Register<Camera>("Camera");
         types.Register<DirectionalLight>("DirectionalLight");
         types.Register<PointLight>("PointLight");

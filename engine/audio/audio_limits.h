@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+namespace qm::engine {
+
+// What a clip may be; anything outside is refused as malformed rather than allocated.
+struct AudioLimits {
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 192000;
+    static constexpr int kMaxChannels = 2;
+    // Ten minutes: longer than any track the game needs, small enough to hold in memory.
+    static constexpr double kMaxClipSeconds = 600.0;
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+};
+
+}  // namespace qm::engine

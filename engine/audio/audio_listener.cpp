@@ -1,0 +1,26 @@
+#include "engine/audio/audio_listener.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+
+namespace qm::engine {
+
+AudioListener::~AudioListener() {
+    if (_system) {
+        _system->RemoveListener(*this);
+    }
+}
+
+void AudioListener::WhenEnabled() {
+    if (auto* system = GetEngine().FindExtension<AudioSystem>()) {
+        system->AddListener(*this);
+    }
+}
+
+void AudioListener::WhenDisabled() {
+    if (_system) {
+        _system->RemoveListener(*this);
+    }
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/audio/audio_limits.h"
+#include "engine/audio/ogg_decoder.h"
+#include "engine/audio/wav_decoder.h"
+#include "tests/engine/audio/audio_test_support.h"
+
+namespace qm::test {
+namespace {
+
+using engine::AudioLimits;
+using engine::PcmData;
+
+uint32_t OggCrc(const std::string& page) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit) {
+                r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            }
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint32_t byte = (i >= 22 && i < 26) ? 0 : static_cast<unsigned char>(page[i]);
+        crc = (crc << 8) ^ table[((crc >> 24) & 0xffu) ^ byte];
+    }
+    return crc;
+}
+
+// Rewrites every page checksum, so that damage reaches the decoder behind the framing checks.
+void FixOggChecksums(std::string& bytes) {
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        if (at + 27 + segments > bytes.size()) {
+            return;
+        }
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) {
+            body += static_cast<unsigned char>(bytes[at + 27 + i]);
+        }
+        const size_t size = 27 + segments + body;
+        if (at + size > bytes.size()) {
+            return;
+        }
+        std::string crc;
+        Put32(crc, OggCrc(bytes.substr(at, size)));
+        bytes.replace(at + 22, 4, crc);
+        at += size;
+    }
+}
+
+// Deterministic damage of the kinds a bad disk, a cut download or a hostile file brings. Uses the
+// generator's raw output only, so every platform makes the same cases.
+class Mutator {
+public:
+    Mutator(std::string seed, bool ogg) : _seed(std::move(seed)), _ogg(ogg) {}
+
+    std::string Make(int round) {
+        std::string bytes = _seed;
+        switch (round % 6) {
+            case 0:
+                for (uint32_t i = 0, n = 1 + Below(8); i < n; ++i) {
+                    bytes[Below(bytes.size())] ^= static_cast<char>(1u << Below(8));
+                }
+                break;
+            case 1:
+                bytes.resize(Below(bytes.size()));
+                break;
+            case 2: {
+                static constexpr uint32_t kExtremes[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0u, 0xFFFFu};
+                std::string value;
+                Put32(value, kExtremes[Below(5)]);
+                bytes.replace(Below(bytes.size() - 4), 4, value);
+                break;
+            }
+            case 3:
+                // The headers decide every allocation the decoder makes.
+                for (uint32_t i = 0, n = 1 + Below(6); i < n; ++i) {
+                    bytes[Below(std::min<size_t>(bytes.size(), 3600))] ^= static_cast<char>(1u << Below(8));
+                }
+                break;
+            case 4:
+                bytes.insert(Below(bytes.size()), std::string(1 + Below(16), static_cast<char>(Below(256))));
+                break;
+            default:
+                bytes.replace(Below(bytes.size() - 64), 1 + Below(64), std::string(1 + Below(64), '\0'));
+                break;
+        }
+        if (_ogg && round % 2 == 1) {
+            FixOggChecksums(bytes);
+        }
+        return bytes;
+    }
+
+private:
+    uint32_t Below(size_t n) { return n == 0 ? 0 : static_cast<uint32_t>(_rng() % n); }
+
+    std::string _seed;
+    bool _ogg;
+    std::mt19937 _rng{20240611u};
+};
+
+void ExpectSane(const std::optional<PcmData>& pcm, const std::string& error, int round) {
+    if (!pcm) {
+        EXPECT_FALSE(error.empty()) << "round " << round;
+        return;
+    }
+    EXPECT_TRUE(pcm->channels == 1 || pcm->channels == 2) << "round " << round;
+    EXPECT_GE(pcm->sampleRate, AudioLimits::kMinSampleRate) << "round " << round;
+    EXPECT_LE(pcm->sampleRate, AudioLimits::kMaxSampleRate) << "round " << round;
+    EXPECT_GT(pcm->FrameCount(), 0u) << "round " << round;
+    EXPECT_EQ(pcm->samples.size() % static_cast<size_t>(pcm->channels), 0u) << "round " << round;
+    EXPECT_LE(pcm->Seconds(), AudioLimits::kMaxClipSeconds) << "round " << round;
+}
+
+struct FuzzCase {
+    std::string name;
+    std::string seed;
+    bool ogg;
+};
+
+class AudioDecoderFuzzTest : public ::testing::TestWithParam<FuzzCase> {};
+
+TEST_P(AudioDecoderFuzzTest, DamagedFilesAreRefusedOrDecodedSanely) {
+    const FuzzCase& c = GetParam();
+    Mutator mutator(c.seed, c.ogg);
+    int refused = 0;
+    int decoded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const std::string bytes = mutator.Make(round);
+        std::string error;
+        const std::optional<PcmData> pcm =
+            c.ogg ? engine::OggDecoder::Decode(bytes, &error) : engine::WavDecoder::Decode(bytes, &error);
+        ExpectSane(pcm, error, round);
+        (pcm ? decoded : refused) += 1;
+    }
+    // Both outcomes occur, so the damage reached the checks and got past some of them.
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(decoded, 0);
+}
+
+std::string WavSeed() {
+    WavSpec spec;
+    spec.channels = 2;
+    spec.sampleRate = 22050;
+    spec.samples.clear();
+    for (int i = 0; i < 4000; ++i) {
+        spec.samples.push_back(static_cast<int16_t>((i * 37) % 20000 - 10000));
+    }
+    spec.chunksBeforeData = "LIST";
+    Put32(spec.chunksBeforeData, 4);
+    spec.chunksBeforeData += "INFO";
+    return spec.Bytes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderFuzzTest,
+                         ::testing::Values(FuzzCase{"Wav", WavSeed(), false},
+                                           FuzzCase{"OggMono", AudioFixture("tone_mono.ogg"), true},
+                                           FuzzCase{"OggStereo", AudioFixture("tone_stereo.ogg"), true}),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace qm::test
