@@ -11,7 +11,10 @@ namespace qm::engine {
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
     const glm::vec3 eye = t.Position();
-    return glm::lookAt(eye, eye + t.Forward(), t.Up());
+    // Transforms are left-handed (+x is to the right of forward +z): mirroring x after the
+    // right-handed look-at puts the object's right on the right of the picture.
+    return glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
+           glm::lookAt(eye, eye + t.Forward(), t.Up());
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {

@@ -31,6 +31,8 @@ class Camera final : public Component {
     Color skyHorizon{0.72f, 0.84f, 0.95f, 1.0f};
     int depth = 0;
 
+    // World to view space; the picture shows the object's +x on the right. Its handedness is the
+    // mirror of OpenGL's, so triangles that face the camera wind clockwise on screen.
     glm::mat4 ViewMatrix() const;
     // Right-handed projection for a width/height `aspect`, depth -1..1.
     glm::mat4 ProjectionMatrix(float aspect) const;

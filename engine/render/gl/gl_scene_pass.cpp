@@ -294,7 +294,8 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, c
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    // Camera views are mirrored (left-handed transforms): outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
     for (size_t i : _opaque) {
         SetLights(frame, frame.draws[i], setup, quality.lightsPerDraw);
         DrawOne(frame.draws[i], meshes, textures);

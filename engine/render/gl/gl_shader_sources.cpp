@@ -107,14 +107,19 @@ void main() {
             vec3 toLight = uLightPosRange[i].xyz - vWorld;
             float d = length(toLight);
             vec3 ld = toLight / max(d, 1e-4);
+            // Bright near the light and fading roughly with the square of the distance, windowed
+            // to reach zero exactly at the range.
             float r = d / uLightPosRange[i].w;
-            float falloff = clamp(1.0 - r * r, 0.0, 1.0);
-            falloff *= falloff;
+            float window = clamp(1.0 - r * r, 0.0, 1.0);
+            float falloff = window * window / (1.0 + 16.0 * r * r);
+            float lambert = max(dot(n, ld), 0.0);
             if (uLightColorSpot[i].w > 0.5) {
                 float c = dot(-ld, uLightDirOuter[i].xyz);
                 falloff *= smoothstep(uLightDirOuter[i].w, uLightInner[i], c);
+                // Headlights meet the road at a grazing angle; a wrapped falloff keeps the far part
+                // of the beam visible.
+                lambert = max((dot(n, ld) + 0.35) / 1.35, 0.0);
             }
-            float lambert = max(dot(n, ld), 0.0);
             vec3 radiance = uLightColorSpot[i].rgb * falloff;
             diffuse += radiance * lambert;
             vec3 h = normalize(ld + v);

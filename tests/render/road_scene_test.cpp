@@ -1,0 +1,79 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/application.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "tests/render/render_fixture.h"
+#include "tests/render/road_scene.h"
+
+namespace qm::test {
+namespace {
+
+class RoadSceneTest : public RenderFixture {
+  protected:
+    engine::PixelImage Shoot(bool night, int quality, const std::string& name) {
+        BootScene(R"({"objects": []})", {960, 540});
+        RoadScene::Build(*E().Scenes().ActiveScene(), night);
+        E().App().SetQualityLevel(quality);
+        Frames(1);
+        engine::PixelImage shot = Capture();
+        KeepShot(shot, name);
+        return shot;
+    }
+
+    // Where a world point lands in the chase camera's picture.
+    glm::ivec2 Project(glm::vec3 world, const engine::PixelImage& shot) {
+        const engine::Camera* camera = E().FindComponent<engine::Camera>();
+        const glm::mat4 viewProj =
+            camera->ProjectionMatrix(static_cast<float>(shot.width) / static_cast<float>(shot.height)) *
+            camera->ViewMatrix();
+        const glm::vec4 clip = viewProj * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(shot.width)),
+                static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(shot.height))};
+    }
+
+    static int Brightness(glm::ivec3 p) { return (p.r + p.g + p.b) / 3; }
+};
+
+// From the chase camera the painted lines stand out from the asphalt beside them.
+TEST_F(RoadSceneTest, MarkingsReadClearlyByDay) {
+    const engine::PixelImage shot = Shoot(false, 5, "road_day");
+    struct Mark {
+        const char* name;
+        glm::vec3 line;
+        glm::vec3 asphalt;
+    };
+    const Mark marks[] = {
+        {"centre dash", {0.0f, 0.05f, 10.5f}, {0.9f, 0.05f, 10.5f}},
+        {"edge line", {-3.75f, 0.05f, 10.0f}, {-2.8f, 0.05f, 10.0f}},
+        {"stop line", {1.2f, 0.05f, 24.0f}, {1.2f, 0.05f, 25.5f}},
+    };
+    for (const Mark& m : marks) {
+        const int line = Brightness(PixelAt(shot, Project(m.line, shot).x, Project(m.line, shot).y));
+        const int road = Brightness(PixelAt(shot, Project(m.asphalt, shot).x, Project(m.asphalt, shot).y));
+        EXPECT_GT(line, road + 60) << m.name;
+    }
+}
+
+// At night the sky is dark and the headlights light the road ahead of the car, while the pavement
+// on the side without lamps stays dark.
+TEST_F(RoadSceneTest, NightIsLitByHeadlightsAndLamps) {
+    const engine::PixelImage day = Shoot(false, 4, "road_day_level4");
+    RestartEngine();
+    const engine::PixelImage night = Shoot(true, 4, "road_night");
+    EXPECT_GT(MeanBrightness(day), 2.0 * MeanBrightness(night));
+    const glm::ivec2 ahead = Project({2.0f, 0.05f, 16.0f}, night);
+    const glm::ivec2 verge = Project({-4.8f, 0.14f, 16.0f}, night);
+    EXPECT_GT(Brightness(PixelAt(night, ahead.x, ahead.y)),
+              Brightness(PixelAt(night, verge.x, verge.y)) + 25);
+    const glm::ivec3 sky = PixelAt(night, night.width / 2, 5);
+    EXPECT_LT(Brightness(sky), 30);
+}
+
+}  // namespace
+}  // namespace qm::test
