@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.h"
@@ -64,6 +65,8 @@ private:
     bool _started = false;
     bool _destroyed = false;
     int _routineCount = 0;
+    // Bumped when the owner stops all its routines; older routines then end.
+    uint32_t _routineEpoch = 0;
 };
 
 }  // namespace qm::engine

@@ -67,6 +67,7 @@ struct RoutineScheduler::Entry {
     Routine::Handle handle;
     Component* owner = nullptr;
     std::weak_ptr<LifeToken> ownerLife;
+    uint32_t epoch = 0;
     bool running = false;
     bool stopRequested = false;
 };
@@ -92,6 +93,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
     entry->handle = handle;
     entry->owner = &owner;
     entry->ownerLife = owner.Life();
+    entry->epoch = owner._routineEpoch;
     if (!OwnerKeepsRunning(*entry)) {
         handle.destroy();
         _log.Warning(owner.DebugPath() + ": routine not started, its object is inactive or destroyed");
@@ -124,20 +126,9 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOwnedBy(const Component& owner) {
-    for (auto* list : {&_entries, &_started}) {
-        // Indexed, since destroying a frame may start or stop other routines.
-        for (size_t i = 0; i < list->size(); ++i) {
-            Entry& entry = *(*list)[i];
-            if (entry.owner != &owner || !entry.handle) {
-                continue;
-            }
-            if (entry.running) {
-                entry.stopRequested = true;
-            } else {
-                Finish(entry);
-            }
-        }
-    }
+    // O(1): a scene unload stops the routines of thousands of owners. Entries of an older epoch no
+    // longer count as running and are freed at the next routine step.
+    ++const_cast<Component&>(owner)._routineEpoch;
 }
 
 void RoutineScheduler::StopAll() {
@@ -191,12 +182,12 @@ void RoutineScheduler::Update() {
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
     const Entry* entry = handle ? Find(handle.id) : nullptr;
-    return entry && entry->handle && !entry->stopRequested;
+    return entry && entry->handle && !entry->stopRequested && OwnerKeepsRunning(*entry);
 }
 
 size_t RoutineScheduler::Count() const {
-    const auto live = [](const std::unique_ptr<Entry>& entry) {
-        return entry->handle && !entry->stopRequested;
+    const auto live = [this](const std::unique_ptr<Entry>& entry) {
+        return entry->handle && !entry->stopRequested && OwnerKeepsRunning(*entry);
     };
     return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), live) +
                                std::count_if(_started.begin(), _started.end(), live));
@@ -254,6 +245,9 @@ void RoutineScheduler::Finish(Entry& entry) {
 
 bool RoutineScheduler::OwnerKeepsRunning(const Entry& entry) const {
     if (entry.ownerLife.expired() || !entry.owner->IsAlive()) {
+        return false;
+    }
+    if (entry.epoch != entry.owner->_routineEpoch) {
         return false;
     }
     const SceneObject* object = entry.owner->_owner;
