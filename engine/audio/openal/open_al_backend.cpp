@@ -9,36 +9,14 @@
 #include <unordered_map>
 
 #include <fmt/format.h>
-#include <glm/gtc/constants.hpp>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/distance_attenuation.h"
+#include "engine/audio/openal/al_source_params.h"
 #include "engine/platform/log.h"
 
 namespace qm::engine {
 
 namespace {
-
-// The engine's world is left-handed (+z forward); OpenAL's is right-handed (−z forward).
-glm::vec3 ToAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
-
-// What one AL source was last given, so that unchanged values cost no call.
-struct AlParams {
-    float gain = -1.0f;
-    float pitch = -1.0f;
-    ALint looping = -1;
-    ALint relative = -1;
-    glm::vec3 position{NAN};
-    glm::vec3 velocity{NAN};
-    ALint distanceModel = -1;
-    float referenceDistance = -1.0f;
-    float maxDistance = -1.0f;
-    float rolloff = -1.0f;
-    float radius = -1.0f;
-    ALint spatialize = -1;
-    float leftAngle = NAN;
-    float rightAngle = NAN;
-};
 
 constexpr double kEndTolerance = 1e-6;
 
@@ -67,7 +45,7 @@ struct OpenAlBackend::Impl {
         double length = 0.0;
         bool loop = false;
         double startTime = 0.0;
-        AlParams applied;
+        AlSourceParams applied;
     };
     std::vector<Voice> voices;
     std::unordered_map<uint64_t, ALuint> buffers;
@@ -161,64 +139,11 @@ struct OpenAlBackend::Impl {
         }
     }
 
-    AlParams Desired(const VoiceSettings& s) const;
-    void Apply(Voice& v, const AlParams& p);
+    void Apply(Voice& v, const AlSourceParams& p);
 };
 
-AlParams OpenAlBackend::Impl::Desired(const VoiceSettings& s) const {
-    AlParams p;
-    p.pitch = std::max(0.0f, s.pitch);
-    p.looping = s.loop ? AL_TRUE : AL_FALSE;
-    p.distanceModel = s.rolloff == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED;
-    p.referenceDistance = std::max(s.minDistance, 1e-4f);
-    p.maxDistance = std::max(s.maxDistance, p.referenceDistance);
-    const glm::vec3 offset = s.position - listener.position;
-    const float distance = glm::length(offset);
-    const float halfSpread = glm::radians(std::clamp(s.spread, 0.0f, 360.0f) / 2.0f);
-    const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
-    const glm::vec3 relativeVelocity = (s.velocity - listener.velocity) * std::max(0.0f, s.dopplerLevel);
-    if (blend >= 0.999f) {
-        p.relative = AL_FALSE;
-        p.position = ToAl(s.position);
-        p.velocity = ToAl(relativeVelocity);
-        p.rolloff = 1.0f;
-        p.gain = s.gain;
-        p.radius = distance * std::sin(std::min(halfSpread, glm::half_pi<float>()));
-        p.spatialize = AL_TRUE;
-        p.leftAngle = glm::pi<float>() / 6.0f;
-        p.rightAngle = -glm::pi<float>() / 6.0f;
-        return p;
-    }
-    // Flat or partly positioned: placed in listener space at unit distance, between the pan
-    // direction and the true direction, and attenuated here by the blended distance curve.
-    const glm::vec3 right = glm::cross(listener.up, listener.forward);
-    const auto toListener = [&](const glm::vec3& w) {
-        return glm::vec3(glm::dot(w, right), glm::dot(w, listener.up), -glm::dot(w, listener.forward));
-    };
-    const float pan = std::clamp(s.panStereo, -1.0f, 1.0f);
-    const glm::vec3 flat(pan, 0.0f, -std::sqrt(1.0f - pan * pan));
-    const glm::vec3 positioned = distance > 1e-5f ? toListener(offset) / distance : glm::vec3(0.0f, 0.0f, -1.0f);
-    glm::vec3 direction = flat * (1.0f - blend) + positioned * blend;
-    direction = glm::length(direction) > 1e-5f ? glm::normalize(direction) : glm::vec3(0.0f, 0.0f, -1.0f);
-    const float attenuation = DistanceAttenuation::Gain(s.rolloff, distance, s.minDistance, s.maxDistance);
-    p.relative = AL_TRUE;
-    p.position = direction;
-    p.velocity = toListener(relativeVelocity) * blend;
-    p.rolloff = 0.0f;
-    p.gain = s.gain * (1.0f - blend + blend * attenuation);
-    p.radius = std::sin(std::min(halfSpread, glm::half_pi<float>())) * blend;
-    p.spatialize = blend >= 0.5f ? AL_TRUE : AL_AUTO_SOFT;
-    // Stereo clips play their two channels at these angles (radians, positive to the left).
-    const float toward = pan * (1.0f - blend);
-    p.leftAngle = glm::pi<float>() / 6.0f - std::max(0.0f, toward) * glm::two_thirds<float>() * glm::pi<float>() +
-                  std::max(0.0f, -toward) * glm::pi<float>() / 3.0f;
-    p.rightAngle = -glm::pi<float>() / 6.0f - std::max(0.0f, toward) * glm::pi<float>() / 3.0f +
-                   std::max(0.0f, -toward) * glm::two_thirds<float>() * glm::pi<float>();
-    return p;
-}
-
-void OpenAlBackend::Impl::Apply(Voice& v, const AlParams& p) {
-    AlParams& a = v.applied;
+void OpenAlBackend::Impl::Apply(Voice& v, const AlSourceParams& p) {
+    AlSourceParams& a = v.applied;
     const ALuint s = v.source;
     if (p.gain != a.gain) {
         alSourcef(s, AL_GAIN, std::max(0.0f, p.gain));
@@ -399,7 +324,7 @@ void OpenAlBackend::Configure(VoiceId id, const VoiceSettings& settings) {
     }
     _impl->MakeCurrent();
     v->loop = settings.loop;
-    _impl->Apply(*v, _impl->Desired(settings));
+    _impl->Apply(*v, AlSourceParams::For(settings, _impl->listener));
 }
 
 void OpenAlBackend::SetListener(const ListenerState& listener) {
@@ -409,9 +334,9 @@ void OpenAlBackend::SetListener(const ListenerState& listener) {
     }
     m.listener = listener;
     m.MakeCurrent();
-    const glm::vec3 p = ToAl(listener.position);
-    const glm::vec3 f = ToAl(listener.forward);
-    const glm::vec3 u = ToAl(listener.up);
+    const glm::vec3 p = AlSourceParams::ToAl(listener.position);
+    const glm::vec3 f = AlSourceParams::ToAl(listener.forward);
+    const glm::vec3 u = AlSourceParams::ToAl(listener.up);
     const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
     alListener3f(AL_POSITION, p.x, p.y, p.z);
     alListenerfv(AL_ORIENTATION, orientation);
