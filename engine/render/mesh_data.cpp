@@ -145,10 +145,12 @@ void BuildSphere(MeshData& mesh, glm::vec3 half, int segments) {
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
     for (int j = 0; j <= rings; ++j) {
         const float phi = glm::pi<float>() * static_cast<float>(j) / static_cast<float>(rings);
+        // Exactly on the axis at the poles, so the triangles there close without slivers.
+        const float ringRadius = (j == 0 || j == rings) ? 0.0f : std::sin(phi);
+        const float height = j == 0 ? 1.0f : j == rings ? -1.0f : std::cos(phi);
         for (int i = 0; i <= segments; ++i) {
             const float theta = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
-            const glm::vec3 unit(std::sin(phi) * std::cos(theta), std::cos(phi),
-                                 -std::sin(phi) * std::sin(theta));
+            const glm::vec3 unit(ringRadius * std::cos(theta), height, -ringRadius * std::sin(theta));
             const glm::vec3 p = unit * half;
             const glm::vec3 n = glm::normalize(unit / half);
             AddVertex(mesh, p, n, {theta * half.x, phi * half.y});

@@ -1,0 +1,73 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
+#include "tests/support/engine_fixture.h"
+
+namespace qm::test {
+namespace {
+
+class ScriptedInputTest : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        WriteBuildList({"Main"});
+        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
+        ASSERT_TRUE(E().Boot());
+        script = &E().AddExtension(std::make_unique<engine::ScriptedInput>(E()));
+    }
+
+    engine::ScriptedInput* script = nullptr;
+};
+
+TEST_F(ScriptedInputTest, ActionsLandAtTheNextFrame) {
+    script->SetAxis("throttle", 0.8f);
+    script->TapKey(engine::Key::Enter);
+    EXPECT_FLOAT_EQ(E().GetInput().Axis("throttle"), 0.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(E().GetInput().Axis("throttle"), 0.8f);
+    EXPECT_TRUE(E().GetInput().KeyPressed(engine::Key::Enter));
+    Frames(1);
+    EXPECT_TRUE(E().GetInput().KeyReleased(engine::Key::Enter));
+    EXPECT_FALSE(E().GetInput().KeyHeld(engine::Key::Enter));
+    EXPECT_FLOAT_EQ(E().GetInput().Axis("throttle"), 0.8f) << "an axis stays until cleared";
+    script->ClearAxis("throttle");
+    Frames(1);
+    EXPECT_FLOAT_EQ(E().GetInput().Axis("throttle"), 0.0f);
+    EXPECT_FALSE(script->SetAxis("warp", 1.0f));
+}
+
+// A scripted click at a point of the (headless 1920×1080) screen reaches the button drawn there.
+TEST_F(ScriptedInputTest, AClickReachesTheInterface) {
+    engine::Scene* scene = E().Scenes().ActiveScene();
+    engine::SceneObject& canvas = scene->CreateObject("Canvas");
+    canvas.AddComponent<engine::UiRect>();
+    canvas.AddComponent<engine::Canvas>();
+    engine::SceneObject& buttonObject = scene->CreateObject("Button", &canvas);
+    auto& rect = buttonObject.AddComponent<engine::UiRect>();
+    rect.anchoredPosition = {300, 200};
+    rect.size = {200, 100};
+    buttonObject.AddComponent<engine::Image>();
+    auto& button = buttonObject.AddComponent<engine::Button>();
+    int clicks = 0;
+    button.ClickListeners().Add([&] { ++clicks; });
+    Frames(1);
+    // Window pixels count from the top left: the button's centre is at (960 + 300, 540 - 200).
+    script->Click({1260, 340});
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+    script->Click({100, 100});
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace qm::test
