@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/render/render_fixture.h"
@@ -73,6 +75,51 @@ TEST_F(RoadSceneTest, NightIsLitByHeadlightsAndLamps) {
               Brightness(PixelAt(night, verge.x, verge.y)) + 25);
     const glm::ivec3 sky = PixelAt(night, night.width / 2, 5);
     EXPECT_LT(Brightness(sky), 30);
+}
+
+double MeanDifference(const engine::PixelImage& a, const engine::PixelImage& b) {
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+    }
+    return sum / static_cast<double>(a.rgba.size());
+}
+
+// Rain and snow carried by the camera show over the street, more of it at higher quality levels.
+TEST_F(RoadSceneTest, WeatherFallsInFrontOfTheCamera) {
+    struct Case {
+        engine::ParticleKind kind;
+        int level;
+        const char* name;
+        double difference = 0.0;
+    };
+    Case cases[] = {{engine::ParticleKind::Rain, 3, "rain_level3"},
+                    {engine::ParticleKind::Rain, 5, "rain_level5"},
+                    {engine::ParticleKind::Snow, 5, "snow_level5"}};
+    for (Case& c : cases) {
+        RestartEngine();
+        const engine::PixelImage dry = Shoot(false, c.level, "dry");
+        engine::SceneObject& camera = *E().FindByPath("//ChaseCamera");
+        engine::SceneObject& weather = E().Scenes().ActiveScene()->CreateObject("Weather", &camera);
+        auto& particles = weather.AddComponent<engine::ParticleSystem>();
+        particles.kind = c.kind;
+        particles.area = {24, 14, 24};
+        particles.maxParticles = 10000;
+        particles.emissionRate = 10000;
+        weather.GetTransform().SetLocalPosition({0, 2, 8});
+        if (c.kind == engine::ParticleKind::Snow) {
+            particles.speed = 1.5f;
+            particles.size = 0.07f;
+            particles.color = engine::Color{1, 1, 1, 0.9f};
+        }
+        Frames(3);
+        const engine::PixelImage wet = Capture();
+        KeepShot(wet, c.name);
+        c.difference = MeanDifference(dry, wet);
+    }
+    EXPECT_GT(cases[0].difference, 0.15);
+    EXPECT_GT(cases[1].difference, 1.5 * cases[0].difference);
+    EXPECT_GT(cases[2].difference, 0.5);
 }
 
 }  // namespace
