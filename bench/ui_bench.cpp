@@ -50,16 +50,24 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, std::align_val_t align) {
     if (void* p = AllocateAligned(size, align)) {
         return p;
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     return AllocateAligned(size, align);
 }
@@ -69,18 +77,42 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
 // Every replacement allocates with malloc, so free is the matching release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace qm::bench {
@@ -94,7 +126,7 @@ constexpr int kWidgets = kColumns * kRows;
 // layout that sizes its children) of 100 buttons each; every button has an image, a colour tint and
 // a text label: 1 000 widgets, 2 011 objects, 3 010 graphics and rectangles laid out every pass.
 class UiWorld {
-public:
+  public:
     UiWorld() {
         world.WriteBuildList({"Main"});
         world.Write("scenes/Main.scene.json", R"({"objects": []})");
@@ -119,8 +151,8 @@ public:
             auto& layout = column.AddComponent<engine::VerticalLayout>();
             layout.spacing = 2.0f;
             layout.padding = engine::Padding{2, 2, 2, 2};
-            layout.childControlWidth = true;
-            layout.childForceExpandWidth = true;
+            layout.controlChildWidth = true;
+            layout.expandChildWidth = true;
             for (int r = 0; r < kRows; ++r) {
                 engine::SceneObject& o = scene.CreateObject("Button" + std::to_string(r), &column);
                 o.AddComponent<engine::UiRect>().size = {0.0f, 8.0f};
@@ -158,8 +190,8 @@ glm::vec2 Point(uint32_t i) {
 void PerWidget(benchmark::State& state) {
     state.counters["widgets"] = kWidgets;
     // Seconds per widget (printed with an SI prefix: 200n is 200 ns).
-    state.counters["per_widget"] =
-        benchmark::Counter(kWidgets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_widget"] = benchmark::Counter(
+        kWidgets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Placing every rectangle, running the layout groups, multiplying group alphas, collecting the

@@ -21,9 +21,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
-#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/fit_to_content.h"
 #include "engine/ui/layout/horizontal_layout.h"
-#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/vertical_layout.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_view.h"
@@ -68,8 +68,8 @@ void RegisterEngineTypes() {
         types.Register<LayoutGroup>("LayoutGroup");
         types.Register<HorizontalLayout, LayoutGroup>("HorizontalLayout");
         types.Register<VerticalLayout, LayoutGroup>("VerticalLayout");
-        types.Register<LayoutElement>("LayoutElement");
-        types.Register<ContentSizeFitter>("ContentSizeFitter");
+        types.Register<LayoutHint>("LayoutHint");
+        types.Register<FitToContent>("FitToContent");
     });
 }
 

@@ -12,7 +12,7 @@ namespace qm::engine {
 // or Click()) runs its author bindings in order, then its C++ click listeners. Clicks on a button
 // that is not interactable (itself or through a canvas group), disabled or inactive do nothing.
 class Button final : public Selectable {
-public:
+  public:
     std::vector<OperationCall> onClick;
 
     // Returns false (nothing called) when the button cannot be pressed now.
@@ -22,14 +22,14 @@ public:
     // C++ listeners, called after the author bindings on every click.
     ListenerList<>& ClickListeners() { return _clickListeners; }
 
-    void Submit() override { Click(); }
-    void OnPointerClick(const PointerData&) override { Click(); }
+    void Press() override { Click(); }
+    void WhenClicked(const PointerData&) override { Click(); }
 
     static void Reflect(TypeBuilder<Button>& t) {
         t.Field("onClick", &Button::onClick).Operation("Click", &Button::ClickOperation);
     }
 
-private:
+  private:
     void ClickOperation() { Click(); }
 
     ListenerList<> _clickListeners{"click listener"};

@@ -11,8 +11,8 @@
 namespace qm::engine {
 
 float Canvas::ScaleFactorFor(glm::vec2 screen) const {
-    if (!scaleWithScreenSize || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
-        screen.y <= 0.0f) {
+    if (!scaleFromReference || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f ||
+        screen.x <= 0.0f || screen.y <= 0.0f) {
         return 1.0f;
     }
     // Blending the logarithms keeps a 2× wider and 2× shorter screen at scale 1 for match 0.5.

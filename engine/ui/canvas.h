@@ -8,14 +8,14 @@
 namespace qm::engine {
 
 // The root of an interface tree, drawn over the whole screen. Its object's UiRect spans the screen in
-// canvas units: with `scaleWithScreenSize`, one unit is a pixel of `referenceResolution` and the
+// canvas units: with `scaleFromReference`, one unit is a pixel of `referenceResolution` and the
 // scale factor blends (in log space, by `matchWidthOrHeight` 0 = width .. 1 = height) between the
 // screen-to-reference ratios of width and height; otherwise one unit is one pixel. Canvases draw in
 // `sortOrder` (higher above), equal orders in scene load and tree order. A canvas inside another
 // canvas is an ordinary branch of the outer one.
 class Canvas final : public Component {
-public:
-    bool scaleWithScreenSize = true;
+  public:
+    bool scaleFromReference = true;
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.0f;
     int sortOrder = 0;
@@ -35,13 +35,13 @@ public:
     void WhenCreated() override;
 
     static void Reflect(TypeBuilder<Canvas>& t) {
-        t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+        t.Field("scaleFromReference", &Canvas::scaleFromReference)
             .Field("referenceResolution", &Canvas::referenceResolution)
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Field("sortOrder", &Canvas::sortOrder);
     }
 
-private:
+  private:
     glm::vec2 _screen{1920.0f, 1080.0f};
     float _scaleFactor = 1.0f;
 };

@@ -9,7 +9,7 @@ namespace qm::engine {
 // Nested groups combine: alphas multiply, and any group that is not interactable or does not block
 // the pointer switches that off for the branch below it.
 class CanvasGroup final : public Component {
-public:
+  public:
     // Opacity of the branch, 0 (transparent) .. 1 (opaque); multiplies with the groups above.
     float alpha = 1.0f;
     // False: every widget below ignores the pointer and focus (it is drawn disabled).

@@ -12,7 +12,7 @@ enum class GraphicKind { Image, Text };
 // the pointer. What reaches the screen is FinalColor(): the authored colour, times the tint of a
 // selectable's colour transition, with the alpha of the canvas groups above multiplied in.
 class Graphic : public Component {
-public:
+  public:
     Color color;
     // Pointer hits on this graphic's rectangle stop here (and go to the widget it belongs to).
     bool raycastTarget = true;
@@ -32,7 +32,7 @@ public:
         t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
     }
 
-private:
+  private:
     Color _tint;
     float _inheritedAlpha = 1.0f;
 };

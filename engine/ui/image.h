@@ -9,17 +9,21 @@ namespace qm::engine {
 
 // How a partly filled image is cut: along x, along y, or as a pie slice around its centre.
 enum class FillMethod { Horizontal, Vertical, Radial };
-inline EnumNames ReflectEnum(FillMethod) { return {{"Horizontal", 0}, {"Vertical", 1}, {"Radial", 2}}; }
+inline EnumNames ReflectEnum(FillMethod) {
+    return {{"Horizontal", 0}, {"Vertical", 1}, {"Radial", 2}};
+}
 
 // Where the fill starts: Left/Right for horizontal fills, Bottom/Top for vertical ones; for radial
 // fills, the side of the rectangle the slice grows from.
 enum class FillOrigin { Left, Right, Bottom, Top };
-inline EnumNames ReflectEnum(FillOrigin) { return {{"Left", 0}, {"Right", 1}, {"Bottom", 2}, {"Top", 3}}; }
+inline EnumNames ReflectEnum(FillOrigin) {
+    return {{"Left", 0}, {"Right", 1}, {"Bottom", 2}, {"Top", 3}};
+}
 
 // A sprite drawn over the object's rectangle, tinted by `color` (inherited from Graphic). The sprite
 // is a name the renderer resolves (procedural sprites included); an empty name draws a plain quad.
 class Image final : public Graphic {
-public:
+  public:
     std::string sprite;
     // Visible part, 0 (nothing) .. 1 (whole image); clamped where it is used.
     float fillAmount = 1.0f;

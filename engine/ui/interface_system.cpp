@@ -34,23 +34,41 @@ void InterfaceSystem::SetScreenSize(glm::vec2 pixels) {
     }
 }
 
-void InterfaceSystem::QueuePointer(const PointerEvent& event) { _queue.emplace_back(event); }
+void InterfaceSystem::QueuePointer(const PointerEvent& event) {
+    _queue.emplace_back(event);
+}
 
-void InterfaceSystem::QueueNavigation(const NavigationEvent& event) { _queue.emplace_back(event); }
+void InterfaceSystem::QueueNavigation(const NavigationEvent& event) {
+    _queue.emplace_back(event);
+}
 
-void InterfaceSystem::SetTextMetrics(const TextMetrics* metrics) { _metrics = metrics ? metrics : _approximate.get(); }
+void InterfaceSystem::SetTextMetrics(const TextMetrics* metrics) {
+    _metrics = metrics ? metrics : _approximate.get();
+}
 
-const TextMetrics& InterfaceSystem::Metrics() const { return *_metrics; }
+const TextMetrics& InterfaceSystem::Metrics() const {
+    return *_metrics;
+}
 
-void InterfaceSystem::RunPass() { _pass->Run(_engine, _screen, *_metrics, *_frame); }
+void InterfaceSystem::RunPass() {
+    _pass->Run(_engine, _screen, *_metrics, *_frame);
+}
 
-void InterfaceSystem::ForceLayoutUpdate() { RunPass(); }
+void InterfaceSystem::ForceLayoutUpdate() {
+    RunPass();
+}
 
-const std::vector<UiDrawItem>& InterfaceSystem::DrawList() const { return _frame->items; }
+const std::vector<UiDrawItem>& InterfaceSystem::DrawList() const {
+    return _frame->items;
+}
 
-Selectable* InterfaceSystem::Focused() const { return _focus->Focused(); }
+Selectable* InterfaceSystem::Focused() const {
+    return _focus->Focused();
+}
 
-void InterfaceSystem::SetFocus(Selectable* selectable) { _focus->SetFocus(selectable, selectable != nullptr); }
+void InterfaceSystem::SetFocus(Selectable* selectable) {
+    _focus->SetFocus(selectable, selectable != nullptr);
+}
 
 bool InterfaceSystem::Dispatch(const Input& input) {
     if (const auto* pointer = std::get_if<PointerEvent>(&input)) {
@@ -113,7 +131,8 @@ ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
         return ClickResult::Failure(path + " has no button, toggle or slider to click");
     }
     if (!selectable->Enabled()) {
-        return ClickResult::Failure(fmt::format("{} is inactive: its {} is disabled", path, TypeNameOf(*selectable)));
+        return ClickResult::Failure(
+            fmt::format("{} is inactive: its {} is disabled", path, TypeNameOf(*selectable)));
     }
     if (!selectable->interactable) {
         return ClickResult::Failure(fmt::format("{} is not interactable", path));
@@ -124,12 +143,12 @@ ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
             continue;
         }
         if (!group->interactable) {
-            return ClickResult::Failure(
-                fmt::format("{} is not interactable: the canvas group on {} is not interactable", path, o->Path()));
+            return ClickResult::Failure(fmt::format(
+                "{} is not interactable: the canvas group on {} is not interactable", path, o->Path()));
         }
         if (!group->blocksPointer) {
-            return ClickResult::Failure(
-                fmt::format("{} lets the pointer through: the canvas group on {} does not block it", path, o->Path()));
+            return ClickResult::Failure(fmt::format(
+                "{} lets the pointer through: the canvas group on {} does not block it", path, o->Path()));
         }
     }
     const SelectableEntry* entry = _frame->Find(selectable);
@@ -140,8 +159,8 @@ ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
     const UiDrawItem* hit = _frame->Raycast(centre);
     if (!hit) {
         return ClickResult::Failure(fmt::format(
-            "{} takes no pointer at its centre ({:.1f}, {:.1f}): no pointer-target graphic is there", path, centre.x,
-            centre.y));
+            "{} takes no pointer at its centre ({:.1f}, {:.1f}): no pointer-target graphic is there", path,
+            centre.x, centre.y));
     }
     if (hit->pressTarget != selectable) {
         return ClickResult::Failure(fmt::format("{} is covered by {}", path, hit->graphic->Owner().Path()));
@@ -156,7 +175,8 @@ ClickResult InterfaceSystem::ClickAt(SceneObject& widget) {
     }
     const glm::vec2 centre = InterfaceFrame::CentreOf(*_frame->Find(widget.GetComponent<Selectable>()));
     const PointerEvent steps[] = {PointerEvent::Down(centre, kAutomationPointer),
-                                  PointerEvent::Up(centre, kAutomationPointer), PointerEvent::Leave(kAutomationPointer)};
+                                  PointerEvent::Up(centre, kAutomationPointer),
+                                  PointerEvent::Leave(kAutomationPointer)};
     for (const PointerEvent& step : steps) {
         if (_router->Handle(step, *_frame, *_focus)) {
             RunPass();

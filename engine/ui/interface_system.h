@@ -29,7 +29,7 @@ class TextMetrics;
 // colour transitions, all on real time. The Engine adds it at construction; find it with
 // engine.FindExtension<InterfaceSystem>().
 class InterfaceSystem final : public EngineExtension {
-public:
+  public:
     // Pointer id that ClickAt presses with, apart from every real finger and the mouse.
     static constexpr int kAutomationPointer = 1000;
 
@@ -75,7 +75,7 @@ public:
     void OnLateFrame() override;
     void OnShutdown() override;
 
-private:
+  private:
     using Input = std::variant<PointerEvent, NavigationEvent>;
 
     void RunPass();

@@ -28,7 +28,7 @@ using ListenerHandle = uint64_t;
 // Main thread only.
 template <class... Args>
 class ListenerList {
-public:
+  public:
     // `what` names the event in logged errors; it must outlive the list (a string literal).
     explicit ListenerList(const char* what) : _what(what) {}
     ListenerList(const ListenerList&) = delete;
@@ -67,7 +67,8 @@ public:
 
     // Listeners a raise would call now.
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->Live(); }));
+        return static_cast<size_t>(
+            std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->Live(); }));
     }
 
     // `source` is the widget raising the event; its engine's log receives the errors.
@@ -82,13 +83,14 @@ public:
                 entry->removed = true;
                 continue;
             }
-            Guarded(log, [&] { return source.DebugPath(); }, _what, [&] { entry->call(args...); });
+            Guarded(
+                log, [&] { return source.DebugPath(); }, _what, [&] { entry->call(args...); });
         }
         --_raising;
         Compact();
     }
 
-private:
+  private:
     struct Entry {
         ListenerHandle handle = 0;
         std::function<void(Args...)> call;

@@ -16,7 +16,9 @@ struct Rect {
     glm::vec2 Max() const { return min + size; }
     glm::vec2 Center() const { return min + size * 0.5f; }
     // Edges included, so neighbouring rectangles both claim a point on their shared edge.
-    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+    }
     Rect Intersect(const Rect& other) const {
         const glm::vec2 lo = glm::max(min, other.min);
         const glm::vec2 hi = glm::min(Max(), other.Max());

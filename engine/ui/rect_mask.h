@@ -8,7 +8,7 @@ namespace qm::engine {
 // Clips the branch below its object to the object's rectangle: nothing outside is drawn or takes
 // the pointer. A scroll view's viewport carries one.
 class RectMask final : public Component {
-public:
+  public:
     static void Reflect(TypeBuilder<RectMask>&) {}
 };
 

@@ -39,7 +39,7 @@ Rect ScrollView::ContentBounds() const {
 glm::vec2 ScrollView::ClampOffset(glm::vec2 delta) const {
     glm::vec2 offset(0.0f);
     const UiRect* c = content.Get();
-    if (movementType == MovementType::Unrestricted || !c) {
+    if (!clamped || !c) {
         return offset;
     }
     const Rect view = ViewBounds();
@@ -112,11 +112,15 @@ void ScrollView::SetNormalizedPosition(glm::vec2 position) {
     StopMovement();
 }
 
-void ScrollView::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
+void ScrollView::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, NormalizedPosition().y});
+}
 
-void ScrollView::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
+void ScrollView::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({NormalizedPosition().x, y});
+}
 
-void ScrollView::OnBeginDrag(const PointerData& data) {
+void ScrollView::WhenDragStarted(const PointerData& data) {
     const UiRect* view = View();
     const UiRect* c = content.Get();
     if (!view || !c || !IsActiveAndEnabled()) {
@@ -128,7 +132,7 @@ void ScrollView::OnBeginDrag(const PointerData& data) {
     _contentStart = c->anchoredPosition;
 }
 
-void ScrollView::OnDrag(const PointerData& data) {
+void ScrollView::WhileDragged(const PointerData& data) {
     const UiRect* view = View();
     const UiRect* c = content.Get();
     if (!_dragging || !view || !c) {
@@ -139,18 +143,20 @@ void ScrollView::OnDrag(const PointerData& data) {
     MoveContent(position);
 }
 
-void ScrollView::OnEndDrag(const PointerData&) { _dragging = false; }
+void ScrollView::WhenDragEnded(const PointerData&) {
+    _dragging = false;
+}
 
-void ScrollView::OnScroll(glm::vec2 notches) {
+void ScrollView::WhenWheelTurned(glm::vec2 notches) {
     const UiRect* c = content.Get();
     if (!c || !IsActiveAndEnabled()) {
         return;
     }
     // Away from the user reveals what is above (or, on a horizontal-only view, before): the content
     // moves down (or right).
-    glm::vec2 move = -notches * scrollSensitivity;
+    glm::vec2 move = -notches * wheelStep;
     if (!vertical && notches.x == 0.0f) {
-        move.x = notches.y * scrollSensitivity;
+        move.x = notches.y * wheelStep;
     }
     glm::vec2 position = c->anchoredPosition + move;
     position += ClampOffset(position - c->anchoredPosition);

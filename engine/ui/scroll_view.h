@@ -11,26 +11,23 @@
 
 namespace qm::engine {
 
-enum class MovementType { Unrestricted, Clamped };
-inline EnumNames ReflectEnum(MovementType) { return {{"Unrestricted", 0}, {"Clamped", 1}}; }
-
 // Moves `content` inside `viewport` (the scroll view's own rectangle when unset) by dragging and
-// the wheel, along the enabled axes. Clamped movement keeps the content covering the viewport (or,
-// when it is smaller, placed by its pivot). With `inertia`, a released drag keeps going at the
-// release velocity, which keeps `decelerationRate` of itself per second of real time; it stops
-// below one unit a second. All lengths are in the viewport's local units; the content should be a
-// child of the viewport.
+// the wheel, along the enabled axes. While `clamped`, the content keeps covering the viewport (or,
+// when it is smaller, stays placed by its pivot); otherwise it moves freely. With `inertia`, a released drag
+// keeps going at the release velocity, which keeps `decelerationRate` of itself per second of real time; it
+// stops below one unit a second. All lengths are in the viewport's local units; the content should be a child
+// of the viewport.
 class ScrollView final : public Component, public PointerHandler {
-public:
+  public:
     Ref<UiRect> content;
     Ref<UiRect> viewport;
     bool horizontal = true;
     bool vertical = true;
-    MovementType movementType = MovementType::Clamped;
+    bool clamped = true;
     bool inertia = true;
     float decelerationRate = 0.135f;
     // Viewport units per wheel notch.
-    float scrollSensitivity = 40.0f;
+    float wheelStep = 40.0f;
 
     // 0..1 per axis: x 0 shows the content's left edge, 1 its right edge; y 0 the bottom, 1 the top.
     // An axis whose content fits the viewport reads 0.
@@ -48,11 +45,11 @@ public:
     bool IsDragging() const { return _dragging; }
 
     bool TakesDrag() const override { return true; }
-    void OnBeginDrag(const PointerData& data) override;
-    void OnDrag(const PointerData& data) override;
-    void OnEndDrag(const PointerData& data) override;
-    bool TakesScroll() const override { return true; }
-    void OnScroll(glm::vec2 notches) override;
+    void WhenDragStarted(const PointerData& data) override;
+    void WhileDragged(const PointerData& data) override;
+    void WhenDragEnded(const PointerData& data) override;
+    bool TakesWheel() const override { return true; }
+    void WhenWheelTurned(glm::vec2 notches) override;
 
     // Engine use (interface system, once a frame after input): inertia and clamping. True when the
     // content moved.
@@ -65,13 +62,13 @@ public:
             .Field("viewport", &ScrollView::viewport)
             .Field("horizontal", &ScrollView::horizontal)
             .Field("vertical", &ScrollView::vertical)
-            .Field("movementType", &ScrollView::movementType)
+            .Field("clamped", &ScrollView::clamped)
             .Field("inertia", &ScrollView::inertia)
             .Field("decelerationRate", &ScrollView::decelerationRate)
-            .Field("scrollSensitivity", &ScrollView::scrollSensitivity);
+            .Field("wheelStep", &ScrollView::wheelStep);
     }
 
-private:
+  private:
     const UiRect* View() const;
     Rect ViewBounds() const;
     Rect ContentBounds() const;

@@ -42,7 +42,9 @@ Selectable::State Selectable::StateFor(bool groupsAllow) const {
     return State::Normal;
 }
 
-Selectable::State Selectable::CurrentState() const { return StateFor(GroupsAllowInteraction(Owner())); }
+Selectable::State Selectable::CurrentState() const {
+    return StateFor(GroupsAllowInteraction(Owner()));
+}
 
 const Color& Selectable::ColorOf(State state) const {
     switch (state) {
@@ -77,11 +79,17 @@ void Selectable::UpdateTransition(float realDelta, bool groupsAllow) {
     }
 }
 
-void Selectable::OnPointerDown(const PointerData&) { _pressed = true; }
+void Selectable::WhenPressed(const PointerData&) {
+    _pressed = true;
+}
 
-void Selectable::OnPointerUp(const PointerData&) { _pressed = false; }
+void Selectable::WhenReleased(const PointerData&) {
+    _pressed = false;
+}
 
-void Selectable::WhenEnabled() { _snap = true; }
+void Selectable::WhenEnabled() {
+    _snap = true;
+}
 
 void Selectable::WhenDisabled() {
     _hovered = false;

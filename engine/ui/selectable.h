@@ -18,7 +18,7 @@ namespace qm::engine {
 // - highlighted: a mouse hovers over it, or it has the keyboard/gamepad focus;
 // - normal otherwise.
 class Selectable : public Component, public PointerHandler {
-public:
+  public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
     bool interactable = true;
@@ -38,13 +38,13 @@ public:
     bool HasVisibleFocus() const { return _focusShown; }
 
     // What Enter or the A button does while this widget has the focus.
-    virtual void Submit() = 0;
+    virtual void Press() = 0;
     // A focus move while this widget has the focus; true when the widget used it (a slider steps its
     // value) so the focus stays.
     virtual bool Navigate(NavigationDirection) { return false; }
 
-    void OnPointerDown(const PointerData&) override;
-    void OnPointerUp(const PointerData&) override;
+    void WhenPressed(const PointerData&) override;
+    void WhenReleased(const PointerData&) override;
 
     static void Reflect(TypeBuilder<Selectable>& t) {
         t.Field("interactable", &Selectable::interactable)
@@ -66,7 +66,7 @@ public:
     void WhenEnabled() override;
     void WhenDisabled() override;
 
-private:
+  private:
     State StateFor(bool groupsAllow) const;
     const Color& ColorOf(State state) const;
 

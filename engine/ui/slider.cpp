@@ -31,11 +31,17 @@ float Slider::NormalizedValue() const {
     return std::clamp((Value() - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float normalized) { SetValue(minValue + (maxValue - minValue) * normalized); }
+void Slider::SetNormalizedValue(float normalized) {
+    SetValue(minValue + (maxValue - minValue) * normalized);
+}
 
-void Slider::SetValue(float newValue) { Set(newValue, true); }
+void Slider::SetValue(float newValue) {
+    Set(newValue, true);
+}
 
-void Slider::SetValueWithoutNotify(float newValue) { Set(newValue, false); }
+void Slider::SetValueWithoutNotify(float newValue) {
+    Set(newValue, false);
+}
 
 void Slider::Set(float newValue, bool notify) {
     const float before = Value();
@@ -88,14 +94,14 @@ void Slider::SetFromPointer(const PointerData& data) {
     SetNormalizedValue(n);
 }
 
-void Slider::OnPointerDown(const PointerData& data) {
-    Selectable::OnPointerDown(data);
+void Slider::WhenPressed(const PointerData& data) {
+    Selectable::WhenPressed(data);
     if (IsInteractable()) {
         SetFromPointer(data);
     }
 }
 
-void Slider::OnDrag(const PointerData& data) {
+void Slider::WhileDragged(const PointerData& data) {
     if (IsInteractable()) {
         SetFromPointer(data);
     }

@@ -21,7 +21,7 @@ inline EnumNames ReflectEnum(SliderDirection) {
 // fill's, or the slider's own). A change of value raises the author bindings (with the new value)
 // and then the C++ listeners; setting the value it already has raises nothing.
 class Slider final : public Selectable {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     // Read it through Value(), which applies the range and whole numbers to authored values too.
@@ -44,12 +44,12 @@ public:
     // Engine use (layout pass): drives the fill and handle anchors from the value.
     void UpdateVisuals();
 
-    void Submit() override {}
+    void Press() override {}
     bool Navigate(NavigationDirection direction) override;
     bool TakesDrag() const override { return true; }
     bool DragsAtOnce() const override { return true; }
-    void OnPointerDown(const PointerData& data) override;
-    void OnDrag(const PointerData& data) override;
+    void WhenPressed(const PointerData& data) override;
+    void WhileDragged(const PointerData& data) override;
 
     void WhenCreated() override;
 
@@ -65,7 +65,7 @@ public:
             .Operation("SetValue", &Slider::SetValue);
     }
 
-private:
+  private:
     float Constrain(float v) const;
     int Axis() const;
     bool Reversed() const;

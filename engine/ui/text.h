@@ -15,7 +15,7 @@ class TextMetrics;
 // A label drawn in its object's rectangle, tinted by `color` (inherited from Graphic). Text takes no
 // pointer by default, so a label on a button lets the press through to the button.
 class Text final : public Graphic {
-public:
+  public:
     std::string text;
     // Font size in canvas units (the height of a capital, roughly).
     float fontSize = 32.0f;

@@ -5,9 +5,13 @@
 
 namespace qm::engine {
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
 
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
     if (on == isOn) {
@@ -33,7 +37,7 @@ void Toggle::Set(bool on, bool notify) {
     _listeners.Raise(*this, isOn);
 }
 
-void Toggle::Submit() {
+void Toggle::Press() {
     if (IsInteractable()) {
         SetIsOn(!isOn);
     }
@@ -50,7 +54,7 @@ void Toggle::SetGroup(ToggleGroup* newGroup) {
 }
 
 void Toggle::ShowGraphic() {
-    if (Graphic* g = graphic.Get()) {
+    if (Graphic* g = checkMark.Get()) {
         g->SetEnabled(isOn);
     }
 }

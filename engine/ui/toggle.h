@@ -11,15 +11,15 @@ namespace qm::engine {
 
 class ToggleGroup;
 
-// An on/off widget: a click flips it. `graphic` (the check mark) is enabled while it is on. A change
+// An on/off widget: a click flips it. `checkMark` is enabled while it is on. A change
 // raises the author bindings (with the new bool) and then the C++ listeners; setting the state it
 // already has raises nothing. In a group, turning one on turns the others off (they are notified
 // first), and the last one on cannot be turned off unless the group allows it.
 class Toggle final : public Selectable {
-public:
+  public:
     bool isOn = false;
     Ref<ToggleGroup> group;
-    Ref<Graphic> graphic;
+    Ref<Graphic> checkMark;
     std::vector<ValueCall> onValueChanged;
 
     bool IsOn() const { return isOn; }
@@ -30,8 +30,8 @@ public:
 
     ListenerList<bool>& ValueChangedListeners() { return _listeners; }
 
-    void Submit() override;
-    void OnPointerClick(const PointerData&) override { Submit(); }
+    void Press() override;
+    void WhenClicked(const PointerData&) override { Press(); }
 
     void WhenCreated() override;
     void WhenEnabled() override;
@@ -40,12 +40,12 @@ public:
     static void Reflect(TypeBuilder<Toggle>& t) {
         t.Field("isOn", &Toggle::isOn)
             .Field("group", &Toggle::group)
-            .Field("graphic", &Toggle::graphic)
+            .Field("checkMark", &Toggle::checkMark)
             .Field("onValueChanged", &Toggle::onValueChanged)
             .Operation("SetIsOn", &Toggle::SetIsOn);
     }
 
-private:
+  private:
     void Set(bool on, bool notify);
     void ShowGraphic();
 

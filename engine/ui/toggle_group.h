@@ -13,7 +13,7 @@ class Toggle;
 // Toggles of which at most one is on (exactly one, unless `allowSwitchOff`). Toggles join the group
 // named by their `group` field while they are enabled. The group does not turn anything on by itself.
 class ToggleGroup final : public Component {
-public:
+  public:
     bool allowSwitchOff = false;
 
     bool AnyTogglesOn() const;
@@ -30,9 +30,11 @@ public:
     // Whether `toggle` may be turned off now.
     bool AllowsOff(const Toggle& toggle) const;
 
-    static void Reflect(TypeBuilder<ToggleGroup>& t) { t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+    static void Reflect(TypeBuilder<ToggleGroup>& t) {
+        t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    }
 
-private:
+  private:
     std::vector<Ref<Toggle>> _toggles;
 };
 

@@ -7,9 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/layout/content_size_fitter.h"
-#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/fit_to_content.h"
 #include "engine/ui/layout/layout_group.h"
+#include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
@@ -43,7 +43,9 @@ CanvasChain ChainOf(const SceneObject& owner) {
     return chain;
 }
 
-glm::vec2 Apply(const glm::mat4& m, glm::vec2 p) { return glm::vec2(m * glm::vec4(p, 0.0f, 1.0f)); }
+glm::vec2 Apply(const glm::mat4& m, glm::vec2 p) {
+    return glm::vec2(m * glm::vec4(p, 0.0f, 1.0f));
+}
 
 }  // namespace
 
@@ -73,8 +75,8 @@ const UiRect::Parts& UiRect::GetParts() {
     _parts.slider = owner.GetComponent<Slider>();
     _parts.scrollView = owner.GetComponent<ScrollView>();
     _parts.layout = owner.GetComponent<LayoutGroup>();
-    _parts.element = owner.GetComponent<LayoutElement>();
-    _parts.fitter = owner.GetComponent<ContentSizeFitter>();
+    _parts.hint = owner.GetComponent<LayoutHint>();
+    _parts.fitter = owner.GetComponent<FitToContent>();
     return _parts;
 }
 
@@ -150,9 +152,13 @@ glm::mat4 UiRect::LocalToWorldMatrix() const {
     return chain.canvas ? chain.canvas->ScreenMatrix() * chain.toCanvas : chain.toCanvas;
 }
 
-glm::vec2 UiRect::LocalToWorld(glm::vec2 local) const { return Apply(LocalToWorldMatrix(), local); }
+glm::vec2 UiRect::LocalToWorld(glm::vec2 local) const {
+    return Apply(LocalToWorldMatrix(), local);
+}
 
-glm::vec2 UiRect::WorldToLocal(glm::vec2 world) const { return Apply(glm::inverse(LocalToWorldMatrix()), world); }
+glm::vec2 UiRect::WorldToLocal(glm::vec2 world) const {
+    return Apply(glm::inverse(LocalToWorldMatrix()), world);
+}
 
 std::array<glm::vec2, 4> UiRect::WorldCorners() const {
     const glm::mat4 m = LocalToWorldMatrix();
@@ -161,7 +167,9 @@ std::array<glm::vec2, 4> UiRect::WorldCorners() const {
     return {Apply(m, lo), Apply(m, {lo.x, hi.y}), Apply(m, hi), Apply(m, {hi.x, lo.y})};
 }
 
-glm::vec2 UiRect::WorldCenter() const { return LocalToWorld(_rect.Center()); }
+glm::vec2 UiRect::WorldCenter() const {
+    return LocalToWorld(_rect.Center());
+}
 
 Rect UiRect::CanvasRect() const {
     const glm::mat4 m = ChainOf(Owner()).toCanvas;

@@ -13,9 +13,9 @@ namespace qm::engine {
 
 class Canvas;
 class CanvasGroup;
-class ContentSizeFitter;
+class FitToContent;
 class Graphic;
-class LayoutElement;
+class LayoutHint;
 class LayoutGroup;
 class RectMask;
 class ScrollView;
@@ -37,7 +37,7 @@ class Text;
 // canvas's local space, in reference-resolution units. Values are computed by the layout pass of the
 // interface system (every frame, or on InterfaceSystem::ForceLayoutUpdate).
 class UiRect final : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
@@ -88,8 +88,8 @@ public:
         Slider* slider = nullptr;
         ScrollView* scrollView = nullptr;
         LayoutGroup* layout = nullptr;
-        LayoutElement* element = nullptr;
-        ContentSizeFitter* fitter = nullptr;
+        LayoutHint* hint = nullptr;
+        FitToContent* fitter = nullptr;
     };
     const Parts& GetParts();
     // Engine use: places the rectangle in `parent` (the parent's local rectangle) and moves the
@@ -103,7 +103,7 @@ public:
     // Interface world point to local space with the matrices of the last pass.
     glm::vec2 PassWorldToLocal(glm::vec2 world);
 
-private:
+  private:
     glm::vec2 AnchorReference(const Rect& parent) const;
 
     Rect _rect;

@@ -18,7 +18,8 @@ void InvokeValueCalls(const std::vector<ValueCall>& calls, const OperationArgume
     }
 }
 
-bool CheckValueCalls(const std::vector<ValueCall>& calls, OperationArgument::Kind kind, const Component& owner, Log& log) {
+bool CheckValueCalls(const std::vector<ValueCall>& calls, OperationArgument::Kind kind,
+                     const Component& owner, Log& log) {
     bool ok = true;
     for (const ValueCall& call : calls) {
         const Component* target = call.target.Get();
@@ -28,12 +29,13 @@ bool CheckValueCalls(const std::vector<ValueCall>& calls, OperationArgument::Kin
         const TypeInfo* type = TypeRegistry::Global().Find(*target);
         const OperationInfo* operation = type ? type->FindOperation(call.operation) : nullptr;
         if (!operation) {
-            log.Error(fmt::format("{}: {} has no bindable operation \"{}\"", owner.DebugPath(), TypeNameOf(*target),
-                                  call.operation));
+            log.Error(fmt::format("{}: {} has no bindable operation \"{}\"", owner.DebugPath(),
+                                  TypeNameOf(*target), call.operation));
             ok = false;
         } else if (!ArgumentFits(operation->argument, kind)) {
-            log.Error(fmt::format("{}: operation \"{}\" of {} takes {}, not the widget's {}", owner.DebugPath(),
-                                  call.operation, TypeNameOf(*target), OperationArgument::KindName(operation->argument),
+            log.Error(fmt::format("{}: operation \"{}\" of {} takes {}, not the widget's {}",
+                                  owner.DebugPath(), call.operation, TypeNameOf(*target),
+                                  OperationArgument::KindName(operation->argument),
                                   OperationArgument::KindName(kind)));
             ok = false;
         }

@@ -30,6 +30,7 @@ void InvokeValueCalls(const std::vector<ValueCall>& calls, const OperationArgume
 
 // Logs each binding that could never be called with a value of `kind`; `owner` names
 // the widget in the messages. True when all of them fit.
-bool CheckValueCalls(const std::vector<ValueCall>& calls, OperationArgument::Kind kind, const Component& owner, Log& log);
+bool CheckValueCalls(const std::vector<ValueCall>& calls, OperationArgument::Kind kind,
+                     const Component& owner, Log& log);
 
 }  // namespace qm::engine

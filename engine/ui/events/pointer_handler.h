@@ -17,24 +17,24 @@ struct PointerData {
 // above the graphic that was hit, a drag to the nearest handler above it that takes drags, and a
 // wheel turn to the nearest that takes scrolling.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
 
-    virtual void OnPointerDown(const PointerData&) {}
-    virtual void OnPointerUp(const PointerData&) {}
+    virtual void WhenPressed(const PointerData&) {}
+    virtual void WhenReleased(const PointerData&) {}
     // A press and a release over the same widget with no drag in between.
-    virtual void OnPointerClick(const PointerData&) {}
+    virtual void WhenClicked(const PointerData&) {}
 
     virtual bool TakesDrag() const { return false; }
     // True: the drag starts with the press; false: only once the pointer has moved past the drag
     // threshold (so a press on a button inside a scroll view can still be a click).
     virtual bool DragsAtOnce() const { return false; }
-    virtual void OnBeginDrag(const PointerData&) {}
-    virtual void OnDrag(const PointerData&) {}
-    virtual void OnEndDrag(const PointerData&) {}
+    virtual void WhenDragStarted(const PointerData&) {}
+    virtual void WhileDragged(const PointerData&) {}
+    virtual void WhenDragEnded(const PointerData&) {}
 
-    virtual bool TakesScroll() const { return false; }
-    virtual void OnScroll(glm::vec2 /*notches*/) {}
+    virtual bool TakesWheel() const { return false; }
+    virtual void WhenWheelTurned(glm::vec2 /*notches*/) {}
 };
 
 }  // namespace qm::engine

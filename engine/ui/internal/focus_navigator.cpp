@@ -129,7 +129,7 @@ bool FocusNavigator::Submit(const InterfaceFrame& frame) {
         return false;
     }
     SetFocus(current->selectable, true);
-    current->selectable->Submit();
+    current->selectable->Press();
     return true;
 }
 

@@ -16,7 +16,7 @@ struct SelectableEntry;
 // to the selectable whose centre lies ahead, nearest and most nearly straight ahead, among those a
 // click at their centre would reach; with no focus, the first key focuses the top-left one.
 class FocusNavigator {
-public:
+  public:
     Selectable* Focused() const { return _focused.Get(); }
     bool IsShown() const { return _shown && _focused.IsSet(); }
     void SetFocus(Selectable* selectable, bool shown);
@@ -28,7 +28,7 @@ public:
     // Drops a focus whose widget can no longer take it.
     void Validate(const InterfaceFrame& frame);
 
-private:
+  private:
     bool Eligible(const SelectableEntry& entry, const InterfaceFrame& frame) const;
     const SelectableEntry* Current(const InterfaceFrame& frame) const;
     bool FocusFirst(const InterfaceFrame& frame);

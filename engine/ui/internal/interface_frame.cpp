@@ -8,7 +8,8 @@ namespace qm::engine {
 const UiDrawItem* InterfaceFrame::Raycast(glm::vec2 screen) const {
     for (size_t i = items.size(); i-- > 0;) {
         const UiDrawItem& item = items[i];
-        if (!item.graphic->raycastTarget || !item.blocksPointer || (item.clipped && !item.clip.Contains(screen))) {
+        if (!item.graphic->raycastTarget || !item.blocksPointer ||
+            (item.clipped && !item.clip.Contains(screen))) {
             continue;
         }
         if (item.rect->LocalRect().Contains(item.rect->PassWorldToLocal(screen))) {

@@ -24,7 +24,7 @@ struct SelectableEntry {
 
 // What one layout pass found, in draw order. Pointers stay valid until the frame's destruction step.
 class InterfaceFrame {
-public:
+  public:
     void Clear() {
         items.clear();
         selectables.clear();

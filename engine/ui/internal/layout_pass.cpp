@@ -10,7 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/internal/interface_frame.h"
-#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/fit_to_content.h"
 #include "engine/ui/layout/layout_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_view.h"
@@ -22,7 +22,9 @@ namespace qm::engine {
 
 namespace {
 
-bool Live(const Component* c) { return c && c->IsActiveAndEnabled(); }
+bool Live(const Component* c) {
+    return c && c->IsActiveAndEnabled();
+}
 
 Canvas* FindCanvas(const SceneObject& object) {
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -83,7 +85,8 @@ void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metric
     }
     // Not stable_sort: that takes a temporary buffer from the heap on every call.
     std::sort(_canvases.begin(), _canvases.end(), [](const RootCanvas& a, const RootCanvas& b) {
-        return a.canvas->sortOrder != b.canvas->sortOrder ? a.canvas->sortOrder < b.canvas->sortOrder : a.found < b.found;
+        return a.canvas->sortOrder != b.canvas->sortOrder ? a.canvas->sortOrder < b.canvas->sortOrder
+                                                          : a.found < b.found;
     });
     for (const RootCanvas& root : _canvases) {
         root.canvas->SetPassScreen(screen);
@@ -147,7 +150,8 @@ void LayoutPass::Apply(UiRect& rect, Context& context) {
         context.clipped = true;
     }
     if (Live(parts.selectable)) {
-        _out->selectables.push_back({parts.selectable, &rect, context.interactable, context.clip, context.clipped});
+        _out->selectables.push_back(
+            {parts.selectable, &rect, context.interactable, context.clip, context.clipped});
         context.press = parts.selectable;
         if (parts.selectable->TakesDrag()) {
             context.drag = parts.selectable;

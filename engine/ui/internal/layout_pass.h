@@ -25,10 +25,10 @@ class UiRect;
 // alphas down, and records graphics, selectables and scroll views in the frame. Keeps its buffers
 // between runs, so a steady frame allocates nothing.
 class LayoutPass {
-public:
+  public:
     void Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, InterfaceFrame& out);
 
-private:
+  private:
     struct RootCanvas {
         Canvas* canvas;
         UiRect* rect;

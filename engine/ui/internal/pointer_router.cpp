@@ -82,7 +82,7 @@ bool PointerRouter::Handle(const PointerEvent& event, const InterfaceFrame& fram
             if (!target || !CanDrag(*target)) {
                 return false;
             }
-            target->OnScroll(event.scroll);
+            target->WhenWheelTurned(event.scroll);
             return true;
         }
         case PointerEvent::Kind::Leave: {
@@ -96,7 +96,8 @@ bool PointerRouter::Handle(const PointerEvent& event, const InterfaceFrame& fram
     return false;
 }
 
-bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame, FocusNavigator& focus) {
+bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame,
+                         FocusNavigator& focus) {
     bool called = false;
     if (pointer.down) {
         called = Up(pointer, pointer.lastPosition, frame);
@@ -114,7 +115,7 @@ bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const InterfaceFr
     pointer.drag = hit ? hit->dragHandler : nullptr;
     if (Selectable* s = pointer.press.Get()) {
         focus.SetFocus(s, false);
-        s->OnPointerDown(DataFor(pointer.id, position, position, position));
+        s->WhenPressed(DataFor(pointer.id, position, position, position));
         called = true;
     } else {
         focus.SetFocus(nullptr, false);
@@ -138,9 +139,9 @@ bool PointerRouter::MoveTo(Pointer& pointer, glm::vec2 position, const Interface
         }
         pointer.dragging = true;
         pointer.clickable = false;
-        pointer.drag->OnBeginDrag(data);
+        pointer.drag->WhenDragStarted(data);
     }
-    pointer.drag->OnDrag(data);
+    pointer.drag->WhileDragged(data);
     return true;
 }
 
@@ -153,14 +154,14 @@ bool PointerRouter::Up(Pointer& pointer, glm::vec2 position, const InterfaceFram
     Selectable* under = hit ? hit->pressTarget : nullptr;
     bool called = false;
     if (Selectable* press = pointer.press.Get()) {
-        press->OnPointerUp(data);
+        press->WhenReleased(data);
         called = true;
         if (pointer.clickable && under == press && press->IsInteractable()) {
-            press->OnPointerClick(data);
+            press->WhenClicked(data);
         }
     }
     if (pointer.dragging && pointer.dragOwner.IsSet()) {
-        pointer.drag->OnEndDrag(data);
+        pointer.drag->WhenDragEnded(data);
         called = true;
     }
     pointer.dragging = false;

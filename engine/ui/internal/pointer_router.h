@@ -20,7 +20,7 @@ class Selectable;
 // drag handler, which also cancels the click; wheel turns on the nearest scroll handler; hover for
 // the highlighted tint. Each pointer id is tracked on its own, up to kMaxPointers at once.
 class PointerRouter {
-public:
+  public:
     static constexpr int kMaxPointers = 10;
     // Screen pixels a press must travel before it becomes a drag.
     static constexpr float kDragThreshold = 10.0f;
@@ -30,7 +30,7 @@ public:
     // Forgets every pointer (shutdown, or a tree torn down under the pointers).
     void Reset();
 
-private:
+  private:
     struct Pointer {
         int id = 0;
         bool used = false;

@@ -19,15 +19,17 @@ enum class Alignment {
     LowerRight
 };
 inline EnumNames ReflectEnum(Alignment) {
-    return {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},  {"MiddleLeft", 3}, {"MiddleCenter", 4},
-            {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+    return {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+            {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+            {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
 }
 
 // Share of the free space that goes before the aligned thing: x 0 (left) .. 1 (right), y 0 (top) .. 1
 // (bottom), so both read in the order text and layouts fill.
 inline glm::vec2 AlignmentShare(Alignment a) {
-    const int i = static_cast<int>(a);
-    return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+    const int column = static_cast<int>(a) % 3;
+    const int row = static_cast<int>(a) / 3;
+    return {static_cast<float>(column) * 0.5f, static_cast<float>(row) * 0.5f};
 }
 
 }  // namespace qm::engine

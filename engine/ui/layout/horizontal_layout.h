@@ -6,7 +6,7 @@ namespace qm::engine {
 
 // A layout group that places its children in a row, left to right.
 class HorizontalLayout final : public LayoutGroup {
-public:
+  public:
     int MainAxis() const override { return 0; }
     static void Reflect(TypeBuilder<HorizontalLayout>&) {}
 };

@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/interface_system.h"
-#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/preferred_size.h"
 #include "engine/ui/ui_rect.h"
 
@@ -29,8 +29,8 @@ void LayoutGroup::CollectChildren(const UiRect& self) {
         if (!rect) {
             continue;
         }
-        const LayoutElement* element = rect->GetParts().element;
-        if (element && element->Enabled() && element->ignoreLayout) {
+        const LayoutHint* hint = rect->GetParts().hint;
+        if (hint && hint->Enabled() && hint->ignoreLayout) {
             continue;
         }
         _children.push_back(rect);
@@ -38,7 +38,7 @@ void LayoutGroup::CollectChildren(const UiRect& self) {
 }
 
 void LayoutGroup::MeasureChildren(const TextMetrics& metrics) {
-    const bool control[2] = {childControlWidth, childControlHeight};
+    const bool control[2] = {controlChildWidth, controlChildHeight};
     _wanted.resize(_children.size());
     for (size_t i = 0; i < _children.size(); ++i) {
         UiRect& child = *_children[i];
@@ -79,8 +79,8 @@ void LayoutGroup::Arrange(UiRect& self, const TextMetrics& metrics) {
     MeasureChildren(metrics);
     const int main = MainAxis();
     const int cross = 1 - main;
-    const bool control[2] = {childControlWidth, childControlHeight};
-    const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
+    const bool control[2] = {controlChildWidth, controlChildHeight};
+    const bool expand[2] = {expandChildWidth, expandChildHeight};
     const glm::vec2 inner = self.LocalRect().size - glm::vec2(padding.Horizontal(), padding.Vertical());
     const glm::vec2 share = AlignmentShare(childAlignment);
     const float count = static_cast<float>(_children.size());

@@ -19,19 +19,19 @@ class UiRect;
 // drives its children's anchors (top-left), anchored positions and, where it controls them, sizes:
 // - a controlled axis takes the child's preferred size (PreferredSizeOf), an uncontrolled one keeps
 //   the child's own `size`;
-// - force-expand shares the free space along the row equally between the children's slots, and
+// - expanding shares the free space along the row equally between the children's slots, and
 //   across the row fills the whole inner height (or width) of a controlled axis;
 // - `childAlignment` places the whole row in the free space, and a child in its slot.
 // Layout runs in every layout pass; ForceLayoutUpdate brings it (and every rectangle) up to date now.
 class LayoutGroup : public Component {
-public:
+  public:
     Padding padding;
     float spacing = 0.0f;
     Alignment childAlignment = Alignment::UpperLeft;
-    bool childControlWidth = false;
-    bool childControlHeight = false;
-    bool childForceExpandWidth = false;
-    bool childForceExpandHeight = false;
+    bool controlChildWidth = false;
+    bool controlChildHeight = false;
+    bool expandChildWidth = false;
+    bool expandChildHeight = false;
 
     // 0: children side by side along x; 1: stacked along y (downwards).
     virtual int MainAxis() const = 0;
@@ -48,14 +48,14 @@ public:
         t.Field("padding", &LayoutGroup::padding)
             .Field("spacing", &LayoutGroup::spacing)
             .Field("childAlignment", &LayoutGroup::childAlignment)
-            .Field("childControlWidth", &LayoutGroup::childControlWidth)
-            .Field("childControlHeight", &LayoutGroup::childControlHeight)
-            .Field("childForceExpandWidth", &LayoutGroup::childForceExpandWidth)
-            .Field("childForceExpandHeight", &LayoutGroup::childForceExpandHeight)
+            .Field("controlChildWidth", &LayoutGroup::controlChildWidth)
+            .Field("controlChildHeight", &LayoutGroup::controlChildHeight)
+            .Field("expandChildWidth", &LayoutGroup::expandChildWidth)
+            .Field("expandChildHeight", &LayoutGroup::expandChildHeight)
             .Operation("ForceLayoutUpdate", &LayoutGroup::ForceLayoutUpdate);
     }
 
-private:
+  private:
     void CollectChildren(const UiRect& self);
     // Per child, the size along each axis it gets before any expansion.
     void MeasureChildren(const TextMetrics& metrics);

@@ -15,7 +15,10 @@ struct Padding {
     float Vertical() const { return top + bottom; }
 
     static void Reflect(TypeBuilder<Padding>& t) {
-        t.Field("left", &Padding::left).Field("right", &Padding::right).Field("top", &Padding::top).Field("bottom", &Padding::bottom);
+        t.Field("left", &Padding::left)
+            .Field("right", &Padding::right)
+            .Field("top", &Padding::top)
+            .Field("bottom", &Padding::bottom);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "engine/ui/layout/preferred_size.h"
 
-#include "engine/ui/layout/layout_element.h"
 #include "engine/ui/layout/layout_group.h"
+#include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/text_metrics.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -17,12 +17,12 @@ glm::vec2 PreferredSizeOf(UiRect& rect, const TextMetrics& metrics) {
         preferred.x = parts.text->PreferredSize(metrics, 0.0f).x;
         preferred.y = parts.text->PreferredSize(metrics, rect.RectSize().x).y;
     }
-    if (const LayoutElement* element = parts.element; element && element->Enabled()) {
-        if (element->preferredWidth >= 0.0f) {
-            preferred.x = element->preferredWidth;
+    if (const LayoutHint* hint = parts.hint; hint && hint->Enabled()) {
+        if (hint->preferredWidth >= 0.0f) {
+            preferred.x = hint->preferredWidth;
         }
-        if (element->preferredHeight >= 0.0f) {
-            preferred.y = element->preferredHeight;
+        if (hint->preferredHeight >= 0.0f) {
+            preferred.y = hint->preferredHeight;
         }
     }
     return preferred;

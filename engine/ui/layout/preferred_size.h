@@ -9,7 +9,7 @@ class UiRect;
 
 // The size an interface object asks a layout group or a content size fitter for, in canvas units:
 // a layout group's children with its spacing and padding, a text's measured size (unwrapped width;
-// height wrapped at the current width), or nothing; a LayoutElement's preferred sizes override.
+// height wrapped at the current width), or nothing; a LayoutHint's preferred sizes override.
 glm::vec2 PreferredSizeOf(UiRect& rect, const TextMetrics& metrics);
 
 }  // namespace qm::engine

@@ -12,7 +12,8 @@ struct Lines {
 };
 
 // One paragraph (no '\n'), word-wrapped into `maxWidth` when that is positive.
-void MeasureParagraph(const TextMetrics& metrics, std::string_view paragraph, float fontSize, float maxWidth, Lines& out) {
+void MeasureParagraph(const TextMetrics& metrics, std::string_view paragraph, float fontSize, float maxWidth,
+                      Lines& out) {
     if (maxWidth <= 0.0f) {
         out.widest = std::max(out.widest, metrics.LineWidth(paragraph, fontSize));
         ++out.count;
@@ -28,14 +29,16 @@ void MeasureParagraph(const TextMetrics& metrics, std::string_view paragraph, fl
         }
         const float width = metrics.LineWidth(paragraph.substr(lineStart, wordEnd - lineStart), fontSize);
         if (width > maxWidth && lineEnd > lineStart) {
-            out.widest = std::max(out.widest, metrics.LineWidth(paragraph.substr(lineStart, lineEnd - lineStart), fontSize));
+            out.widest = std::max(
+                out.widest, metrics.LineWidth(paragraph.substr(lineStart, lineEnd - lineStart), fontSize));
             ++out.count;
             lineStart = pos;
         }
         lineEnd = wordEnd;
         pos = wordEnd + 1;
     }
-    out.widest = std::max(out.widest, metrics.LineWidth(paragraph.substr(lineStart, lineEnd - lineStart), fontSize));
+    out.widest =
+        std::max(out.widest, metrics.LineWidth(paragraph.substr(lineStart, lineEnd - lineStart), fontSize));
     ++out.count;
 }
 
@@ -46,8 +49,9 @@ glm::vec2 TextMetrics::Measure(std::string_view text, float fontSize, float maxW
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        MeasureParagraph(*this, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
-                         fontSize, maxWidth, lines);
+        MeasureParagraph(
+            *this, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+            fontSize, maxWidth, lines);
         if (end == std::string_view::npos) {
             break;
         }

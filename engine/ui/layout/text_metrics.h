@@ -9,7 +9,7 @@ namespace qm::engine {
 // How wide and tall text is, in canvas units. Headless runs use ApproximateTextMetrics; the renderer
 // installs the real font's metrics with InterfaceSystem::SetTextMetrics.
 class TextMetrics {
-public:
+  public:
     virtual ~TextMetrics() = default;
 
     // Width of `line` (no line breaks in it) at `fontSize`.

@@ -6,7 +6,7 @@ namespace qm::engine {
 
 // A layout group that stacks its children in a column, top to bottom.
 class VerticalLayout final : public LayoutGroup {
-public:
+  public:
     int MainAxis() const override { return 1; }
     static void Reflect(TypeBuilder<VerticalLayout>&) {}
 };

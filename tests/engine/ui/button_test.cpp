@@ -28,7 +28,7 @@ void ExpectColor(const Color& actual, const Color& expected) {
 }
 
 class ButtonTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();

@@ -10,7 +10,7 @@ namespace qm::test {
 namespace {
 
 class CanvasGroupTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();
@@ -34,9 +34,11 @@ TEST_F(CanvasGroupTest, AlphaMultipliesDownTheTree) {
         bool innerEnabled;
         float expected;
     };
-    for (const Step s : {Step{1.0f, 1.0f, true, 1.0f}, Step{0.5f, 1.0f, true, 0.5f}, Step{0.5f, 0.5f, true, 0.25f},
-                         Step{0.0f, 1.0f, true, 0.0f}, Step{0.5f, 0.2f, false, 0.5f}, Step{1.5f, 0.5f, true, 0.5f}}) {
-        SCOPED_TRACE(testing::Message() << s.outer << " x " << s.inner << (s.innerEnabled ? "" : " (inner off)"));
+    for (const Step s :
+         {Step{1.0f, 1.0f, true, 1.0f}, Step{0.5f, 1.0f, true, 0.5f}, Step{0.5f, 0.5f, true, 0.25f},
+          Step{0.0f, 1.0f, true, 0.0f}, Step{0.5f, 0.2f, false, 0.5f}, Step{1.5f, 0.5f, true, 0.5f}}) {
+        SCOPED_TRACE(testing::Message()
+                     << s.outer << " x " << s.inner << (s.innerEnabled ? "" : " (inner off)"));
         outerGroup.alpha = s.outer;
         innerGroup.alpha = s.inner;
         innerGroup.SetEnabled(s.innerEnabled);
@@ -81,8 +83,9 @@ TEST_F(CanvasGroupTest, ANonBlockingGroupLetsThePointerThroughItsBranch) {
     EXPECT_EQ(ui->ObjectAt(centre), &under.Owner());
     // Still drawn: blocking is about the pointer only.
     const auto& drawn = ui->DrawList();
-    EXPECT_NE(std::find_if(drawn.begin(), drawn.end(), [&](const auto& item) { return item.graphic == image; }),
-              drawn.end());
+    EXPECT_NE(
+        std::find_if(drawn.begin(), drawn.end(), [&](const auto& item) { return item.graphic == image; }),
+        drawn.end());
 
     // A nested group cannot make the branch block again.
     inner->AddComponent<engine::CanvasGroup>().blocksPointer = true;

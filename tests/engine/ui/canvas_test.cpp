@@ -20,7 +20,7 @@ TEST_P(CanvasScaling, ScaleFactorBlendsWidthAndHeightRatios) {
     engine::SceneObject& canvasObject = MakeCanvas();
     auto& canvas = *canvasObject.GetComponent<engine::Canvas>();
     canvas.matchWidthOrHeight = c.match;
-    canvas.scaleWithScreenSize = c.scaleWithScreen;
+    canvas.scaleFromReference = c.scaleWithScreen;
     engine::UiRect& full = MakeRect(canvasObject, "Full", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
     ui->SetScreenSize(c.screen);
     ui->ForceLayoutUpdate();
@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScaling,
                                            ScaleCase{"WideMatchHeight", {2400, 1080}, 1.0f, true, 1.0f},
                                            ScaleCase{"WideHalfway", {2400, 1080}, 0.5f, true, 1.1180340f},
                                            ScaleCase{"PortraitMatchWidth", {1080, 1920}, 0.0f, true, 0.5625f},
-                                           ScaleCase{"PortraitMatchHeight", {1080, 1920}, 1.0f, true, 1.7777778f},
+                                           ScaleCase{
+                                               "PortraitMatchHeight", {1080, 1920}, 1.0f, true, 1.7777778f},
                                            ScaleCase{"PortraitHalfway", {1080, 1920}, 0.5f, true, 1.0f},
                                            ScaleCase{"ConstantPixels", {2400, 1080}, 0.0f, false, 1.0f}),
                          CaseName());
@@ -56,7 +57,8 @@ TEST_F(UiFixture, AnchoredChildrenKeepTheirScreenPlaceAcrossResolutions) {
     engine::SceneObject& canvasObject = MakeCanvas();
     canvasObject.GetComponent<engine::Canvas>()->matchWidthOrHeight = 1.0f;
     // A 100-unit square in the top-right corner, 20 units in.
-    engine::UiRect& corner = MakeRect(canvasObject, "Corner", RectSpec{{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 100}});
+    engine::UiRect& corner =
+        MakeRect(canvasObject, "Corner", RectSpec{{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 100}});
     for (const glm::vec2 screen : {glm::vec2(1920, 1080), glm::vec2(2400, 1080), glm::vec2(960, 540)}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         ui->SetScreenSize(screen);

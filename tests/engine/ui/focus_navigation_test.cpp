@@ -15,14 +15,15 @@ constexpr engine::Color kHighlighted{1, 1, 0, 1};
 
 // A 3×3 grid of 100×100 buttons, 150 apart, centred on the canvas; grid[r][c] with row 0 on top.
 class FocusNavigation : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
                 const std::string name = "B" + std::to_string(r) + std::to_string(c);
-                engine::Button& b = MakeButton(*canvas, name, {150.0f * (c - 1), 150.0f * (1 - r)});
+                engine::Button& b = MakeButton(
+                    *canvas, name, {150.0f * static_cast<float>(c - 1), 150.0f * static_cast<float>(1 - r)});
                 b.highlightedColor = kHighlighted;
                 b.fadeDuration = 0.0f;
                 b.ClickListeners().Add([this, name] { pressed += name + " "; });

@@ -15,14 +15,15 @@ using engine::PointerEvent;
 // A canvas with a panel holding a 200×200 button "Back" at the centre and a later sibling image
 // "Front" (100×100, 50 to the right) that covers the button's right part and its centre.
 class HitTest : public UiFixture {
-public:
+  public:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();
         panel = &MakeRect(*canvas, "Panel", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}}).Owner();
         back = &MakeButton(*panel, "Back", {0, 0}, {200, 200});
         back->ClickListeners().Add([this] { ++backClicks; });
-        front = &MakeImage(*panel, "Front", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {100, 100}});
+        front = &MakeImage(*panel, "Front",
+                           RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {100, 100}});
     }
 
     engine::SceneObject* canvas = nullptr;
@@ -41,7 +42,8 @@ TEST_F(HitTest, LaterSiblingsAndChildrenAreAboveEarlierOnes) {
     EXPECT_EQ(ui->ObjectAt(Screen({50, 0})), &back->Owner());
 
     // A child draws above its parent whatever the sibling order around them.
-    engine::Image& badge = MakeImage(back->Owner(), "Badge", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 0}, {20, 20}});
+    engine::Image& badge = MakeImage(back->Owner(), "Badge",
+                                     RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 0}, {20, 20}});
     EXPECT_EQ(ui->ObjectAt(Screen({60, 0})), &badge.Owner());
 }
 
@@ -70,7 +72,7 @@ struct ProbeCase {
 };
 
 class ProbeReasons : public HitTest, public ::testing::WithParamInterface<ProbeCase> {
-public:
+  public:
     using HitTest::MakeButton;
     using HitTest::MakeRect;
 };
@@ -101,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"Covered", [](ProbeReasons& h) { h.front->Owner().SetActive(true); },
                   "Main:/Canvas/Panel/Back is covered by Main:/Canvas/Panel/Front"},
         ProbeCase{"CoveredByANonInteractableButton",
-                  [](ProbeReasons& h) { h.MakeButton(*h.panel, "Lid", {0, 0}, {50, 50}).interactable = false; },
+                  [](ProbeReasons& h) {
+                      h.MakeButton(*h.panel, "Lid", {0, 0}, {50, 50}).interactable = false;
+                  },
                   "Main:/Canvas/Panel/Back is covered by Main:/Canvas/Panel/Lid"},
         ProbeCase{"Inactive", [](ProbeReasons& h) { h.back->Owner().SetActive(false); },
                   "Main:/Canvas/Panel/Back is inactive"},
@@ -111,13 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "Main:/Canvas/Panel/Back is inactive: its Button is disabled"},
         ProbeCase{"NotInteractable", [](ProbeReasons& h) { h.back->interactable = false; },
                   "Main:/Canvas/Panel/Back is not interactable"},
-        ProbeCase{"GroupNotInteractable",
-                  [](ProbeReasons& h) { h.panel->AddComponent<engine::CanvasGroup>().interactable = false; },
-                  "Main:/Canvas/Panel/Back is not interactable: the canvas group on Main:/Canvas/Panel is not "
-                  "interactable"},
+        ProbeCase{
+            "GroupNotInteractable",
+            [](ProbeReasons& h) { h.panel->AddComponent<engine::CanvasGroup>().interactable = false; },
+            "Main:/Canvas/Panel/Back is not interactable: the canvas group on Main:/Canvas/Panel is not "
+            "interactable"},
         ProbeCase{"GroupLetsThePointerThrough",
                   [](ProbeReasons& h) { h.panel->AddComponent<engine::CanvasGroup>().blocksPointer = false; },
-                  "Main:/Canvas/Panel/Back lets the pointer through: the canvas group on Main:/Canvas/Panel does not "
+                  "Main:/Canvas/Panel/Back lets the pointer through: the canvas group on Main:/Canvas/Panel "
+                  "does not "
                   "block it"},
         ProbeCase{"DisabledGroupsDoNotCount",
                   [](ProbeReasons& h) {
@@ -127,12 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   ""},
         ProbeCase{"NoPointerTarget", [](ProbeReasons& h) { h.back->targetGraphic->raycastTarget = false; },
-                  "Main:/Canvas/Panel/Back takes no pointer at its centre (960.0, 540.0): no pointer-target graphic is "
+                  "Main:/Canvas/Panel/Back takes no pointer at its centre (960.0, 540.0): no pointer-target "
+                  "graphic is "
                   "there"}),
     CaseName());
 
 TEST_F(HitTest, AnObjectWithoutAWidgetCannotBeClicked) {
-    EXPECT_EQ(ui->ProbeClick(front->Owner()).reason, "Main:/Canvas/Panel/Front has no button, toggle or slider to click");
+    EXPECT_EQ(ui->ProbeClick(front->Owner()).reason,
+              "Main:/Canvas/Panel/Front has no button, toggle or slider to click");
 }
 
 TEST_F(HitTest, PressAndReleaseOnTheSameWidgetIsAClick) {
@@ -161,14 +169,16 @@ TEST_F(HitTest, PressAndReleaseOnTheSameWidgetIsAClick) {
 
 TEST_F(HitTest, ClicksRouteThroughCanvasGroups) {
     // A full-screen dimmer above the button, in a group of its own.
-    engine::SceneObject& overlay = MakeRect(*canvas, "Overlay", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}}).Owner();
+    engine::SceneObject& overlay =
+        MakeRect(*canvas, "Overlay", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}}).Owner();
     auto& overlayGroup = overlay.AddComponent<engine::CanvasGroup>();
     MakeImage(overlay, "Dim", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
     const glm::vec2 left = Screen({-50, 0});
 
     Tap(left);
     EXPECT_EQ(backClicks, 0) << "the dimmer blocks the pointer";
-    EXPECT_EQ(ui->ProbeClick(back->Owner()).reason, "Main:/Canvas/Panel/Back is covered by Main:/Canvas/Overlay/Dim");
+    EXPECT_EQ(ui->ProbeClick(back->Owner()).reason,
+              "Main:/Canvas/Panel/Back is covered by Main:/Canvas/Overlay/Dim");
 
     overlayGroup.blocksPointer = false;
     Tap(left);
@@ -211,7 +221,8 @@ TEST_F(HitTest, TurnedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
 }
 
 TEST_F(HitTest, MasksClipThePointer) {
-    engine::UiRect& window = MakeRect(*canvas, "Window", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 100}});
+    engine::UiRect& window =
+        MakeRect(*canvas, "Window", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 100}});
     window.Owner().AddComponent<engine::RectMask>();
     engine::Button& inside = MakeButton(window.Owner(), "Wide", {0, 0}, {300, 50});
     EXPECT_EQ(ui->ObjectAt(Screen({0, 300})), &inside.Owner());

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/layout/content_size_fitter.h"
+#include "engine/ui/layout/fit_to_content.h"
 #include "engine/ui/layout/horizontal_layout.h"
-#include "engine/ui/layout/layout_element.h"
+#include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/vertical_layout.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -34,20 +34,22 @@ class RowLayout : public UiFixture, public ::testing::WithParamInterface<RowCase
 
 TEST_P(RowLayout, PlacesChildrenWithSpacingPaddingAndAlignment) {
     const RowCase& c = GetParam();
-    engine::UiRect& row = MakeRect(MakeCanvas(), "Row", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}});
+    engine::UiRect& row =
+        MakeRect(MakeCanvas(), "Row", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}});
     auto& layout = row.Owner().AddComponent<engine::HorizontalLayout>();
     layout.spacing = c.spacing;
     layout.padding = c.padding;
     layout.childAlignment = c.alignment;
-    layout.childControlWidth = c.controlWidth;
-    layout.childControlHeight = c.controlHeight;
-    layout.childForceExpandWidth = c.expandWidth;
-    layout.childForceExpandHeight = c.expandHeight;
+    layout.controlChildWidth = c.controlWidth;
+    layout.controlChildHeight = c.controlHeight;
+    layout.expandChildWidth = c.expandWidth;
+    layout.expandChildHeight = c.expandHeight;
     std::vector<engine::UiRect*> children;
     for (const glm::vec2 size : {glm::vec2(100, 50), glm::vec2(150, 60), glm::vec2(50, 40)}) {
-        children.push_back(&MakeRect(row.Owner(), "Child" + std::to_string(children.size()), RectSpec{{}, {}, {0.3f, 0.7f}, {}, size}));
+        children.push_back(&MakeRect(row.Owner(), "Child" + std::to_string(children.size()),
+                                     RectSpec{{}, {}, {0.3f, 0.7f}, {}, size}));
     }
-    auto& element = children[1]->Owner().AddComponent<engine::LayoutElement>();
+    auto& element = children[1]->Owner().AddComponent<engine::LayoutHint>();
     element.preferredWidth = 200;
     element.preferredHeight = 80;
     layout.ForceLayoutUpdate();
@@ -63,28 +65,70 @@ TEST_P(RowLayout, PlacesChildrenWithSpacingPaddingAndAlignment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RowLayout,
-    ::testing::Values(
-        RowCase{"UpperLeft", 10, {20, 0, 5, 0}, Alignment::UpperLeft, false, false, false, false,
-                {{-280, -5, 100, 50}, {-170, -15, 150, 60}, {-10, 5, 50, 40}}},
-        // 580×95 inside the padding; the 320-wide row is centred, 130 spare on each side.
-        RowCase{"MiddleCenter", 10, {20, 0, 5, 0}, Alignment::MiddleCenter, false, false, false, false,
-                {{-150, -27.5f, 100, 50}, {-40, -32.5f, 150, 60}, {120, -22.5f, 50, 40}}},
-        RowCase{"LowerRight", 0, {0, 10, 0, 10}, Alignment::LowerRight, false, false, false, false,
-                {{-10, -40, 100, 50}, {90, -40, 150, 60}, {240, -40, 50, 40}}},
-        // Expanding without control shares the 300 spare units between the slots (200, 250 and 150
-        // wide) and centres each child in its slot.
-        RowCase{"ExpandSpreadsSlots", 0, {}, Alignment::UpperCenter, false, false, true, false,
-                {{-250, 0, 100, 50}, {-50, -10, 150, 60}, {200, 10, 50, 40}}},
-        // Controlled: plain children ask for nothing, the middle one for 200×80.
-        RowCase{"ControlledSizes", 10, {}, Alignment::UpperLeft, true, true, false, false,
-                {{-300, 50, 0, 0}, {-290, -30, 200, 80}, {-80, 50, 0, 0}}},
-        RowCase{"ControlledAndExpanded", 0, {}, Alignment::UpperLeft, true, true, true, true,
-                {{-300, -50, 400.0f / 3, 100}, {-300 + 400.0f / 3, -50, 200 + 400.0f / 3, 100},
-                 {-100 + 800.0f / 3, -50, 400.0f / 3, 100}}}),
+    ::testing::Values(RowCase{"UpperLeft",
+                              10,
+                              {20, 0, 5, 0},
+                              Alignment::UpperLeft,
+                              false,
+                              false,
+                              false,
+                              false,
+                              {{-280, -5, 100, 50}, {-170, -15, 150, 60}, {-10, 5, 50, 40}}},
+                      // 580×95 inside the padding; the 320-wide row is centred, 130 spare on each side.
+                      RowCase{"MiddleCenter",
+                              10,
+                              {20, 0, 5, 0},
+                              Alignment::MiddleCenter,
+                              false,
+                              false,
+                              false,
+                              false,
+                              {{-150, -27.5f, 100, 50}, {-40, -32.5f, 150, 60}, {120, -22.5f, 50, 40}}},
+                      RowCase{"LowerRight",
+                              0,
+                              {0, 10, 0, 10},
+                              Alignment::LowerRight,
+                              false,
+                              false,
+                              false,
+                              false,
+                              {{-10, -40, 100, 50}, {90, -40, 150, 60}, {240, -40, 50, 40}}},
+                      // Expanding without control shares the 300 spare units between the slots (200, 250 and
+                      // 150 wide) and centres each child in its slot.
+                      RowCase{"ExpandSpreadsSlots",
+                              0,
+                              {},
+                              Alignment::UpperCenter,
+                              false,
+                              false,
+                              true,
+                              false,
+                              {{-250, 0, 100, 50}, {-50, -10, 150, 60}, {200, 10, 50, 40}}},
+                      // Controlled: plain children ask for nothing, the middle one for 200×80.
+                      RowCase{"ControlledSizes",
+                              10,
+                              {},
+                              Alignment::UpperLeft,
+                              true,
+                              true,
+                              false,
+                              false,
+                              {{-300, 50, 0, 0}, {-290, -30, 200, 80}, {-80, 50, 0, 0}}},
+                      RowCase{"ControlledAndExpanded",
+                              0,
+                              {},
+                              Alignment::UpperLeft,
+                              true,
+                              true,
+                              true,
+                              true,
+                              {{-300, -50, 400.0f / 3, 100},
+                               {-300 + 400.0f / 3, -50, 200 + 400.0f / 3, 100},
+                               {-100 + 800.0f / 3, -50, 400.0f / 3, 100}}}),
     CaseName());
 
 class LayoutTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();
@@ -93,7 +137,8 @@ protected:
 };
 
 TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
-    engine::UiRect& column = MakeRect(*canvas, "Menu", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 400}});
+    engine::UiRect& column =
+        MakeRect(*canvas, "Menu", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 400}});
     auto& layout = column.Owner().AddComponent<engine::VerticalLayout>();
     layout.spacing = 20;
     layout.padding.top = 10;
@@ -101,7 +146,8 @@ TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
     engine::Button& play = MakeButton(column.Owner(), "Play", {}, {160, 60});
     engine::Button& quit = MakeButton(column.Owner(), "Quit", {}, {160, 60});
     Frames(1);
-    ExpectNear(quit.Owner().GetComponent<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 60 - 20 - 30}));
+    ExpectNear(quit.Owner().GetComponent<engine::UiRect>()->WorldCenter(),
+               Screen({0, 200 - 10 - 60 - 20 - 30}));
 
     // A button added and one hidden during a frame: positions are current right after the update.
     engine::Button& shop = MakeButton(column.Owner(), "Shop", {}, {160, 60});
@@ -109,31 +155,35 @@ TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
     play.Owner().SetActive(false);
     layout.ForceLayoutUpdate();
     ExpectNear(shop.Owner().GetComponent<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 30}));
-    ExpectNear(quit.Owner().GetComponent<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 60 - 20 - 30}));
+    ExpectNear(quit.Owner().GetComponent<engine::UiRect>()->WorldCenter(),
+               Screen({0, 200 - 10 - 60 - 20 - 30}));
     EXPECT_TRUE(ui->ClickAt(quit.Owner())) << "hit testing sees the new layout at once";
 }
 
 TEST_F(LayoutTest, IgnoredChildrenKeepTheirPlace) {
-    engine::UiRect& row = MakeRect(*canvas, "Row", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}});
+    engine::UiRect& row =
+        MakeRect(*canvas, "Row", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}});
     row.Owner().AddComponent<engine::HorizontalLayout>();
-    engine::UiRect& badge = MakeRect(row.Owner(), "Badge", RectSpec{{1, 1}, {1, 1}, {1, 1}, {0, 0}, {30, 30}});
-    badge.Owner().AddComponent<engine::LayoutElement>().ignoreLayout = true;
+    engine::UiRect& badge =
+        MakeRect(row.Owner(), "Badge", RectSpec{{1, 1}, {1, 1}, {1, 1}, {0, 0}, {30, 30}});
+    badge.Owner().AddComponent<engine::LayoutHint>().ignoreLayout = true;
     engine::UiRect& item = MakeRect(row.Owner(), "Item", RectSpec{{}, {}, {0.5f, 0.5f}, {}, {100, 100}});
     ui->ForceLayoutUpdate();
     ExpectNear(badge.CanvasRect().min, {270, 20});
     ExpectNear(item.CanvasRect().min, {-300, -50});
 }
 
-TEST_F(LayoutTest, AContentSizeFitterGrowsARowWithItsChildrenAndText) {
-    engine::UiRect& row = MakeRect(*canvas, "Content", RectSpec{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {10, 10}});
+TEST_F(LayoutTest, AFitToContentGrowsARowWithItsChildrenAndText) {
+    engine::UiRect& row =
+        MakeRect(*canvas, "Content", RectSpec{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {10, 10}});
     auto& layout = row.Owner().AddComponent<engine::HorizontalLayout>();
     layout.spacing = 10;
     layout.padding = engine::Padding{20, 20, 5, 5};
-    layout.childControlWidth = true;
-    layout.childControlHeight = true;
-    auto& fitter = row.Owner().AddComponent<engine::ContentSizeFitter>();
-    fitter.horizontalFit = engine::FitMode::PreferredSize;
-    fitter.verticalFit = engine::FitMode::PreferredSize;
+    layout.controlChildWidth = true;
+    layout.controlChildHeight = true;
+    auto& fitter = row.Owner().AddComponent<engine::FitToContent>();
+    fitter.horizontalFit = engine::FitMode::Preferred;
+    fitter.verticalFit = engine::FitMode::Preferred;
     for (const char* label : {"Play", "Options"}) {
         auto& text = MakeRect(row.Owner(), label).Owner().AddComponent<engine::Text>();
         text.text = label;

@@ -15,15 +15,17 @@ using engine::ScrollView;
 // A 400×200 horizontal scroll view at the canvas centre; its content (1000 wide, anchored and
 // pivoted at the viewport's left) holds a button near its left end.
 class ScrollViewTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         engine::SceneObject& canvas = MakeCanvas();
-        engine::Image& frame = MakeImage(canvas, "Levels", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 200}});
+        engine::Image& frame =
+            MakeImage(canvas, "Levels", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 200}});
         view = &frame.Owner().AddComponent<ScrollView>();
         viewport = &MakeRect(frame.Owner(), "Viewport", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
         viewport->Owner().AddComponent<engine::RectMask>();
-        content = &MakeRect(viewport->Owner(), "Content", RectSpec{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {1000, 200}});
+        content = &MakeRect(viewport->Owner(), "Content",
+                            RectSpec{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {1000, 200}});
         button = &MakeButton(content->Owner(), "Level1", {-400, 0}, {100, 100});
         view->content.Reset(content);
         view->viewport.Reset(viewport);
@@ -66,7 +68,7 @@ TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsBounds) {
     Pointer(PointerEvent::Up(centre + glm::vec2(2000, 0)));
     EXPECT_FALSE(view->IsDragging());
 
-    view->movementType = engine::MovementType::Unrestricted;
+    view->clamped = false;
     view->inertia = false;
     Pointer(PointerEvent::Down(centre));
     Pointer(PointerEvent::Move(centre + glm::vec2(20, 0)));
@@ -147,7 +149,7 @@ TEST_F(ScrollViewTest, ContentSmallerThanTheViewStaysPinnedByItsPivot) {
 
 TEST_F(ScrollViewTest, TheWheelScrolls) {
     Pointer(PointerEvent::Wheel(centre, {0, -2}));
-    EXPECT_FLOAT_EQ(X(), -2.0f * view->scrollSensitivity) << "a horizontal-only view scrolls sideways";
+    EXPECT_FLOAT_EQ(X(), -2.0f * view->wheelStep) << "a horizontal-only view scrolls sideways";
     Pointer(PointerEvent::Wheel(centre, {0, 100}));
     EXPECT_FLOAT_EQ(X(), 0.0f);
     Pointer(PointerEvent::Wheel(Screen({0, 300}), {0, -2}));

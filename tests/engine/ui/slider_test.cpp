@@ -50,17 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Table, SliderValues,
 // A 400×40 horizontal slider at the canvas centre with a fill area (inset 10 each side) holding the
 // fill, and a handle area holding the handle.
 class SliderTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         engine::SceneObject& canvas = MakeCanvas();
-        engine::Image& background = MakeImage(canvas, "Volume", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 40}});
+        engine::Image& background =
+            MakeImage(canvas, "Volume", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 40}});
         slider = &background.Owner().AddComponent<Slider>();
         slider->targetGraphic.Reset(&background);
-        engine::UiRect& fillArea = MakeRect(background.Owner(), "FillArea", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, 0}});
-        fill = &MakeImage(fillArea.Owner(), "Fill", RectSpec{{0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {0, 0}}).Owner();
-        engine::UiRect& handleArea = MakeRect(background.Owner(), "HandleArea", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, 0}});
-        handle = &MakeImage(handleArea.Owner(), "Handle", RectSpec{{0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {20, 0}}).Owner();
+        engine::UiRect& fillArea =
+            MakeRect(background.Owner(), "FillArea", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, 0}});
+        fill =
+            &MakeImage(fillArea.Owner(), "Fill", RectSpec{{0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {0, 0}}).Owner();
+        engine::UiRect& handleArea =
+            MakeRect(background.Owner(), "HandleArea", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, 0}});
+        handle = &MakeImage(handleArea.Owner(), "Handle", RectSpec{{0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {20, 0}})
+                      .Owner();
         slider->fillRect.Reset(fill->GetComponent<engine::UiRect>());
         slider->handleRect.Reset(handle->GetComponent<engine::UiRect>());
         slider->ValueChangedListeners().Add([this](float v) { heard.push_back(v); });
@@ -145,7 +150,8 @@ TEST_F(UiFixture, SliderBindingsReceiveTheNewValue) {
     auto* mirror = E().FindByPath("Settings:/Canvas/Mirror")->GetComponent<Slider>();
     master->SetValue(0.75f);
     EXPECT_FLOAT_EQ(mirror->Value(), 0.75f);
-    EXPECT_TRUE(Log().Contains("Settings:/Canvas/Broken (Slider): Slider has no bindable operation \"Click\""));
+    EXPECT_TRUE(
+        Log().Contains("Settings:/Canvas/Broken (Slider): Slider has no bindable operation \"Click\""));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TextMeasure,
 
 // Font metrics the renderer might install: every character 1 unit, lines 2 units.
 class NarrowMetrics final : public engine::TextMetrics {
-public:
+  public:
     float LineWidth(std::string_view line, float) const override { return static_cast<float>(line.size()); }
     float LineHeight(float) const override { return 2.0f; }
 };

@@ -14,19 +14,25 @@ using engine::Toggle;
 using engine::ToggleGroup;
 
 class ToggleTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();
     }
     // A 100×100 toggle with a check mark, 120 units apart per index, reporting "name=on/off".
     Toggle& MakeToggle(const std::string& name, int index, bool on = false) {
-        engine::Image& box = MakeImage(*canvas, name, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120.0f * index, 0}, {100, 100}});
+        engine::Image& box = MakeImage(*canvas, name,
+                                       RectSpec{{0.5f, 0.5f},
+                                                {0.5f, 0.5f},
+                                                {0.5f, 0.5f},
+                                                {120.0f * static_cast<float>(index), 0},
+                                                {100, 100}});
         auto& toggle = box.Owner().AddComponent<Toggle>();
         toggle.targetGraphic.Reset(&box);
-        toggle.graphic.Reset(&MakeImage(box.Owner(), "Check"));
+        toggle.checkMark.Reset(&MakeImage(box.Owner(), "Check"));
         toggle.SetIsOnWithoutNotify(on);
-        toggle.ValueChangedListeners().Add([this, name](bool v) { heard.push_back(name + (v ? "=on" : "=off")); });
+        toggle.ValueChangedListeners().Add(
+            [this, name](bool v) { heard.push_back(name + (v ? "=on" : "=off")); });
         return toggle;
     }
     engine::SceneObject* canvas = nullptr;
@@ -41,11 +47,11 @@ TEST_F(ToggleTest, ValueChangedOnlyOnARealChange) {
     t.SetIsOnWithoutNotify(false);
     t.SetIsOn(false);
     EXPECT_EQ(heard, (std::vector<std::string>{"Sound=on"}));
-    EXPECT_FALSE(t.graphic->Enabled()) << "the check mark shows the state";
+    EXPECT_FALSE(t.checkMark->Enabled()) << "the check mark shows the state";
 
     Tap(Screen({0, 0}));
     EXPECT_TRUE(t.IsOn());
-    EXPECT_TRUE(t.graphic->Enabled());
+    EXPECT_TRUE(t.checkMark->Enabled());
     Tap(Screen({0, 0}));
     EXPECT_EQ(heard, (std::vector<std::string>{"Sound=on", "Sound=on", "Sound=off"}));
 }

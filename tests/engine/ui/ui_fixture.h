@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
@@ -30,7 +30,7 @@ struct RectSpec {
 // 1920×1080 and canvases default to that reference resolution, so canvas units are pixels and the
 // canvas origin is the screen centre (960, 540).
 class UiFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         WriteBuildList({"Main"});
@@ -48,7 +48,8 @@ protected:
         return o;
     }
 
-    engine::UiRect& MakeRect(engine::SceneObject& parent, const std::string& name, const RectSpec& spec = {}) {
+    engine::UiRect& MakeRect(engine::SceneObject& parent, const std::string& name,
+                             const RectSpec& spec = {}) {
         engine::SceneObject& o = scene->CreateObject(name, &parent);
         auto& rect = o.AddComponent<engine::UiRect>();
         rect.anchorMin = spec.anchorMin;
@@ -59,7 +60,8 @@ protected:
         return rect;
     }
 
-    engine::Image& MakeImage(engine::SceneObject& parent, const std::string& name, const RectSpec& spec = {}) {
+    engine::Image& MakeImage(engine::SceneObject& parent, const std::string& name,
+                             const RectSpec& spec = {}) {
         return MakeRect(parent, name, spec).Owner().AddComponent<engine::Image>();
     }
 
@@ -67,7 +69,8 @@ protected:
     // centre).
     engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name, glm::vec2 position = {},
                                glm::vec2 size = {100.0f, 100.0f}) {
-        engine::Image& image = MakeImage(parent, name, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
+        engine::Image& image =
+            MakeImage(parent, name, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
         auto& button = image.Owner().AddComponent<engine::Button>();
         button.targetGraphic.Reset(&image);
         return button;

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -22,7 +22,8 @@ class UiRectPlacement : public UiFixture, public ::testing::WithParamInterface<P
 TEST_P(UiRectPlacement, AnchorsPivotAndSizePlaceTheRectangle) {
     const PlacementCase& c = GetParam();
     engine::SceneObject& canvas = MakeCanvas();
-    UiRect& panel = MakeRect(canvas, "Panel", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.0f, 200.0f}});
+    UiRect& panel =
+        MakeRect(canvas, "Panel", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.0f, 200.0f}});
     UiRect& rect = MakeRect(panel.Owner(), "Child", c.spec);
     ui->ForceLayoutUpdate();
 
@@ -38,29 +39,44 @@ TEST_P(UiRectPlacement, AnchorsPivotAndSizePlaceTheRectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UiRectPlacement,
     ::testing::Values(
-        PlacementCase{"PointAtCentre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {{-50, -25}, {100, 50}}},
-        PlacementCase{"BottomLeftCorner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {{-190, -80}, {100, 50}}},
-        PlacementCase{"StretchedOverTheParent", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {{-200, -100}, {400, 200}}},
-        PlacementCase{"StretchedWithInset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}}, {{-190, -80}, {380, 160}}},
+        PlacementCase{"PointAtCentre",
+                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+                      {{-50, -25}, {100, 50}}},
+        PlacementCase{
+            "BottomLeftCorner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {{-190, -80}, {100, 50}}},
+        PlacementCase{"StretchedOverTheParent",
+                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                      {{-200, -100}, {400, 200}}},
+        PlacementCase{"StretchedWithInset",
+                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
+                      {{-190, -80}, {380, 160}}},
         PlacementCase{"TopStrip", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}}, {{-200, 70}, {400, 30}}},
-        PlacementCase{"TopRightWithPivotInTheCorner", {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}}, {{145, 45}, {50, 50}}},
-        PlacementCase{"StretchedAlongXPivotLeft", {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {10, 0}, {-20, 40}}, {{-190, -20}, {380, 40}}},
-        PlacementCase{"LargerThanTheSpan", {{0.25f, 0}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {100, 0}}, {{-150, -100}, {300, 200}}}),
+        PlacementCase{"TopRightWithPivotInTheCorner",
+                      {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}},
+                      {{145, 45}, {50, 50}}},
+        PlacementCase{"StretchedAlongXPivotLeft",
+                      {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {10, 0}, {-20, 40}},
+                      {{-190, -20}, {380, 40}}},
+        PlacementCase{"LargerThanTheSpan",
+                      {{0.25f, 0}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {100, 0}},
+                      {{-150, -100}, {300, 200}}}),
     CaseName());
 
 class UiRectTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         canvas = &MakeCanvas();
-        panel = &MakeRect(*canvas, "Panel", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.0f, 200.0f}});
+        panel = &MakeRect(*canvas, "Panel",
+                          RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.0f, 200.0f}});
     }
     engine::SceneObject* canvas = nullptr;
     UiRect* panel = nullptr;
 };
 
 TEST_F(UiRectTest, TheTransformFollowsAndAMovedTransformMovesTheRectangle) {
-    UiRect& child = MakeRect(panel->Owner(), "Child", RectSpec{{0, 0}, {0, 0}, {0.5f, 0.5f}, {30, 40}, {20, 20}});
+    UiRect& child =
+        MakeRect(panel->Owner(), "Child", RectSpec{{0, 0}, {0, 0}, {0.5f, 0.5f}, {30, 40}, {20, 20}});
     ui->ForceLayoutUpdate();
     // The pivot sits at the anchor (panel's lower-left, -200,-100) plus the anchored position.
     const glm::vec3 local = child.GetTransform().LocalPosition();
@@ -79,7 +95,8 @@ TEST_F(UiRectTest, TheTransformFollowsAndAMovedTransformMovesTheRectangle) {
 
 TEST_F(UiRectTest, ReparentingKeepsTheWorldPlaceAndRebasesTheAnchoredPosition) {
     UiRect& other = MakeRect(*canvas, "Other", RectSpec{{0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 300}});
-    UiRect& child = MakeRect(panel->Owner(), "Child", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 20}});
+    UiRect& child = MakeRect(panel->Owner(), "Child",
+                             RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 20}});
     ui->ForceLayoutUpdate();
     const glm::vec2 before = child.WorldCenter();
 
@@ -93,7 +110,8 @@ TEST_F(UiRectTest, ReparentingKeepsTheWorldPlaceAndRebasesTheAnchoredPosition) {
 TEST_F(UiRectTest, ConversionsFollowScaleAndRotationOfTheParents) {
     panel->GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
     panel->GetTransform().SetLocalEulerDegrees({0.0f, 0.0f, 90.0f});
-    UiRect& child = MakeRect(panel->Owner(), "Child", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 10}});
+    UiRect& child = MakeRect(panel->Owner(), "Child",
+                             RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 10}});
     ui->ForceLayoutUpdate();
 
     // Child's centre: 10 units right of the panel's pivot, turned a quarter left and doubled.

@@ -6,8 +6,8 @@
 namespace qm::engine {
 
 // What a layout group should know about one child beyond its own size.
-class LayoutElement final : public Component {
-public:
+class LayoutHint final : public Component {
+  public:
     // The layout group places the other children as if this one were not there.
     bool ignoreLayout = false;
     // Size the child asks for when the group controls its size, in canvas units; negative: none
@@ -15,10 +15,10 @@ public:
     float preferredWidth = -1.0f;
     float preferredHeight = -1.0f;
 
-    static void Reflect(TypeBuilder<LayoutElement>& t) {
-        t.Field("ignoreLayout", &LayoutElement::ignoreLayout)
-            .Field("preferredWidth", &LayoutElement::preferredWidth)
-            .Field("preferredHeight", &LayoutElement::preferredHeight);
+    static void Reflect(TypeBuilder<LayoutHint>& t) {
+        t.Field("ignoreLayout", &LayoutHint::ignoreLayout)
+            .Field("preferredWidth", &LayoutHint::preferredWidth)
+            .Field("preferredHeight", &LayoutHint::preferredHeight);
     }
 };
 

@@ -10,21 +10,24 @@ namespace qm::engine {
 class TextMetrics;
 class UiRect;
 
-enum class FitMode { Unconstrained, PreferredSize };
-inline EnumNames ReflectEnum(FitMode) { return {{"Unconstrained", 0}, {"PreferredSize", 1}}; }
+enum class FitMode { None, Preferred };
+inline EnumNames ReflectEnum(FitMode) {
+    return {{"None", 0}, {"Preferred", 1}};
+}
 
 // Sizes its object's rectangle to what it holds (see PreferredSizeOf), per axis: a scroll view's
 // content row grows with its layout group's children.
-class ContentSizeFitter final : public Component {
-public:
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+class FitToContent final : public Component {
+  public:
+    FitMode horizontalFit = FitMode::None;
+    FitMode verticalFit = FitMode::None;
 
     // Engine use (layout pass): sets `rect.size` on the fitted axes, in a parent of `parentSize`.
     void Fit(UiRect& rect, glm::vec2 parentSize, const TextMetrics& metrics) const;
 
-    static void Reflect(TypeBuilder<ContentSizeFitter>& t) {
-        t.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
+    static void Reflect(TypeBuilder<FitToContent>& t) {
+        t.Field("horizontalFit", &FitToContent::horizontalFit)
+            .Field("verticalFit", &FitToContent::verticalFit);
     }
 };
 
