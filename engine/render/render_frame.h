@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -88,6 +89,8 @@ struct RenderFrame {
     std::vector<RenderParticles> particles;
     // Interface drawn over the 3D views at full window resolution; null for none.
     const UiDrawList* ui = nullptr;
+    // Drawn last, over the interface (the debug overlay); null for none.
+    const std::function<void()>* overlay = nullptr;
 
     void Clear() {
         views.clear();
@@ -96,6 +99,7 @@ struct RenderFrame {
         draws.clear();
         particles.clear();
         ui = nullptr;
+        overlay = nullptr;
     }
 };
 

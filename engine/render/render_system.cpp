@@ -145,6 +145,8 @@ void RenderSystem::OnPlatformEvents() {
 }
 
 void RenderSystem::OnShutdown() {
+    _overlayDraw = nullptr;
+    _overlayVisible = nullptr;
     if (_interface && _painter) {
         _interface->SetTextMetrics(nullptr);
     }
@@ -295,6 +297,15 @@ void RenderSystem::PaintInterface() {
     if (_painter && _interface) {
         _frame.ui = &_painter->Paint(_interface->DrawList());
     }
+    if (_overlayDraw && _overlayVisible && _overlayVisible()) {
+        _frame.overlay = &_overlayDraw;
+    }
+}
+
+void RenderSystem::SetOverlay(std::function<void()> draw, std::function<bool()> visible) {
+    _overlayDraw = std::move(draw);
+    _overlayVisible = std::move(visible);
+    _forceRedraw = true;
 }
 
 uint64_t RenderSystem::Signature() const {
@@ -358,8 +369,13 @@ void RenderSystem::OnRender() {
     ApplyQuality();
     Gather();
     const uint64_t signature = Signature();
-    // Falling particles change every frame; they are not hashed one by one.
-    const bool animated = !_frame.particles.empty();
+    // Falling particles change every frame; they are not hashed one by one. An open overlay shows
+    // live figures.
+    const bool animated = !_frame.particles.empty() || (_overlayVisible && _overlayVisible());
+    if (_overlayVisible && !_overlayVisible() && _overlayWasVisible) {
+        _forceRedraw = true;
+    }
+    _overlayWasVisible = _overlayVisible && _overlayVisible();
     if (!_forceRedraw && !animated && signature == _lastSignature) {
         ++_skipped;
         return;

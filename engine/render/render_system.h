@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class RenderSystem final : public EngineExtension {
 
     // Draws the next frame even if nothing changed (window exposed, resized).
     void RequestRedraw() { _forceRedraw = true; }
+    // Something drawn over everything each frame while `visible()` holds (the debug overlay); it
+    // runs inside Draw with the frame's image bound. Empty functions remove it.
+    void SetOverlay(std::function<void()> draw, std::function<bool()> visible);
     // Gathers and draws the current state now, then writes it to `file` as a PNG. False with `error`
     // when there are no pixels (null renderer) or the file cannot be written.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
@@ -58,6 +62,9 @@ class RenderSystem final : public EngineExtension {
     std::unique_ptr<Renderer> _renderer;
     InterfaceSystem* _interface = nullptr;
     std::unique_ptr<UiPainter> _painter;
+    std::function<void()> _overlayDraw;
+    std::function<bool()> _overlayVisible;
+    bool _overlayWasVisible = false;
     RenderFrame _frame;
     const SceneLighting* _activeLighting = nullptr;
     const SceneLighting* _anyLighting = nullptr;

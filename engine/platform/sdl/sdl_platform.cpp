@@ -1,9 +1,12 @@
 #include "engine/platform/sdl/sdl_platform.h"
 
+#include <chrono>
+
 #include <SDL.h>
 
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
+#include "engine/platform/sdl/debug_overlay.h"
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
@@ -31,9 +34,22 @@ SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, Rend
       _window(std::move(window)),
       _render(render),
       _interface(engine.FindExtension<InterfaceSystem>()),
-      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {}
+      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    const bool es = profile == SDL_GL_CONTEXT_PROFILE_ES;
+    _overlay = std::make_unique<DebugOverlay>(engine, _window->Native(), _window->NativeContext(), es);
+    if (_render) {
+        DebugOverlay* overlay = _overlay.get();
+        _render->SetOverlay([overlay] { overlay->Draw(); }, [overlay] { return overlay->Visible(); });
+    }
+}
 
-SdlPlatform::~SdlPlatform() = default;
+SdlPlatform::~SdlPlatform() {
+    if (_render) {
+        _render->SetOverlay(nullptr, nullptr);
+    }
+}
 
 float SdlPlatform::PixelScale() const {
     const glm::ivec2 size = _window->Size();
@@ -129,6 +145,9 @@ void SdlPlatform::HandleKey(const SDL_Event& event) {
     if (down && event.key.repeat == 0 && code == SDL_SCANCODE_F11) {
         _window->SetFullscreen(!_window->IsFullscreen());
     }
+    if (down && event.key.repeat == 0 && code == SDL_SCANCODE_F1 && _overlay) {
+        _overlay->Toggle();
+    }
     if (down) {
         // Menu steps repeat while the key is held, like the system's own lists.
         switch (code) {
@@ -195,6 +214,9 @@ void SdlPlatform::HandleGamepadNavigation(const SDL_Event& event) {
 }
 
 void SdlPlatform::Handle(const SDL_Event& event) {
+    if (_overlay && event.type != SDL_WINDOWEVENT && event.type != SDL_QUIT && _overlay->Handle(event)) {
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             _engine.App().Quit();
@@ -254,6 +276,11 @@ void SdlPlatform::Handle(const SDL_Event& event) {
 }
 
 void SdlPlatform::OnEndFrame() {
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    if (_overlay && _lastFrameEnd != FramePacer::Clock::time_point{}) {
+        _overlay->RecordFrame(std::chrono::duration<float>(now - _lastFrameEnd).count());
+    }
+    _lastFrameEnd = now;
     if (_engine.GetTime().IsSimulated()) {
         return;
     }

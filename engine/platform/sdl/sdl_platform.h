@@ -17,6 +17,7 @@ namespace qm::engine {
 class Engine;
 class InterfaceSystem;
 class RenderSystem;
+class DebugOverlay;
 class SdlGamepads;
 enum class NavigationDirection;
 
@@ -24,13 +25,15 @@ enum class NavigationDirection;
 // focus gained and lost, window resize and F11 fullscreen), into its Input (keyboard, mouse as
 // finger 0, touch, game controllers) and into the interface (pointer, wheel, and arrow keys / Enter /
 // gamepad as menu navigation), and paces frames to Application::TargetFrameRate when the clock is
-// real.
+// real. F1 shows the debug overlay.
 class SdlPlatform final : public EngineExtension {
   public:
     SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, RenderSystem* render);
     ~SdlPlatform() override;
 
     SdlWindow& GetWindow() { return *_window; }
+    // Null when Dear ImGui could not start.
+    DebugOverlay* Overlay() { return _overlay.get(); }
 
     void OnPlatformEvents() override;
     void OnEndFrame() override;
@@ -51,6 +54,8 @@ class SdlPlatform final : public EngineExtension {
     RenderSystem* _render;
     InterfaceSystem* _interface;
     std::unique_ptr<SdlGamepads> _gamepads;
+    std::unique_ptr<DebugOverlay> _overlay;
+    FramePacer::Clock::time_point _lastFrameEnd{};
     FramePacer _pacer;
     bool _mouseDown = false;
     // Stick held over the navigation threshold: -1/+1 per axis, 0 when centred.

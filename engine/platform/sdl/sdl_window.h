@@ -43,6 +43,9 @@ class SdlWindow final : public Window {
     bool IsOffscreen() const { return _offscreen; }
     // SDL's id of the window (events name it).
     unsigned Id() const;
+    // For libraries that drive the window themselves (the debug overlay).
+    SDL_Window* Native() const { return _window; }
+    void* NativeContext() const { return _context; }
 
   private:
     SdlWindow() = default;

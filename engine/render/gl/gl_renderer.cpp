@@ -95,6 +95,10 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     if (frame.ui) {
         _interface->Draw(*frame.ui, size);
     }
+    if (frame.overlay && *frame.overlay) {
+        (*frame.overlay)();
+        glBindFramebuffer(GL_FRAMEBUFFER, _targets->CompositeFramebuffer());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _meshes->EndFrame();
     _hasImage = true;
