@@ -42,8 +42,8 @@ class InterfaceSystem final : public EngineExtension {
     void SetScreenSize(glm::vec2 pixels);
     glm::vec2 ScreenSize() const { return _screen; }
 
-    // Input, called by the input layer from the platform-events step (or by tests and scripts):
-    // queued in order and handled at the next late-frame step.
+    // Input, called on the main thread by the input layer from the platform-events step (or by
+    // tests and scripts): queued in order and handled at the next late-frame step.
     void QueuePointer(const PointerEvent& event);
     void QueueNavigation(const NavigationEvent& event);
 
