@@ -5,16 +5,21 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/register_engine_types.h"
 #include "game/boot/editor_cold_startup.h"
+#include "game/boot/fade_controller.h"
 #include "game/boot/game_scene_so.h"
 #include "game/boot/initialization_loader.h"
+#include "game/boot/loading_interface_controller.h"
 #include "game/boot/scene_loader.h"
 #include "game/core/bool_event_channel_so.h"
+#include "game/core/coins_text_ui.h"
 #include "game/core/data_controller_so.h"
 #include "game/core/fade_event_channel_so.h"
 #include "game/core/float_event_channel_so.h"
 #include "game/core/int_event_channel_so.h"
 #include "game/core/load_event_channel_so.h"
 #include "game/core/void_event_channel_so.h"
+#include "game/gameplay/loading_ad_panel.h"
+#include "game/menus/animated_window.h"
 
 namespace qm::game {
 
@@ -36,6 +41,12 @@ void RegisterTypes() {
         types.Register<InitializationLoader>("InitializationLoader");
         types.Register<EditorColdStartup>("EditorColdStartup");
         types.Register<SceneLoader>("SceneLoader");
+        types.Register<FadeController>("FadeController");
+        types.Register<LoadingInterfaceController>("LoadingInterfaceController");
+
+        types.Register<CoinsTextUI>("CoinsTextUI");
+        types.Register<LoadingAdPanel>("LoadingAdPanel");
+        types.Register<AnimatedWindow>("AnimatedWindow");
     });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/project_settings.h"
 #include "game/core/coins_manager.h"
+#include "packages/tween/tween_runner.h"
 
 namespace qm::game {
 
@@ -18,6 +19,9 @@ GameServices& GameServices::Install(engine::Engine& engine) {
 
 GameServices::GameServices(engine::Engine& engine) : _engine(engine) {
     CoinsManager::Bind(&engine.Prefs(), &engine.GetLog());
+    // Added here, at boot, so that the first tween of a window or fade never adds an extension
+    // in the middle of a frame.
+    tween::Runner(engine);
 }
 
 // The engine frees its extensions after its scenes and assets are gone and before its store, so
