@@ -11,6 +11,8 @@
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/interface_system.h"
+#include "engine/ui/text.h"
 
 namespace qm::app {
 
@@ -96,7 +98,10 @@ ConditionOutcome ConditionEvaluator::Evaluate(const Condition& c) {
         case ConditionKind::LogCount:
             return LogCheck(c);
         case ConditionKind::Text:
-            return Failure("not available in this build: text");
+            return TextCheck(c);
+        case ConditionKind::Clickable:
+        case ConditionKind::NotClickable:
+            return ClickCheck(c);
         case ConditionKind::Field:
         case ConditionKind::AssetField:
             return FieldCheck(c);
@@ -206,6 +211,39 @@ ConditionOutcome ConditionEvaluator::FieldCheck(const Condition& c) {
         return Failure(fmt::format("{} compares numbers; {}", CompareOpText(c.op), seenText));
     }
     return Outcome(Compare(seen.AsDouble(), c.op, expected.AsDouble()), seenText);
+}
+
+ConditionOutcome ConditionEvaluator::TextCheck(const Condition& c) {
+    engine::Engine& engine = _session.GetEngine();
+    const engine::SceneObject* object = engine.FindByPath(c.subject);
+    if (!object) {
+        return Outcome(false, DescribeMissingObject(engine, c.subject));
+    }
+    std::string error;
+    const auto* text = dynamic_cast<const engine::Text*>(FindReflectedComponent(*object, "Text", error));
+    if (!text) {
+        return Failure(error);
+    }
+    return Outcome(Compare(text->text, c.op, c.value.text),
+                   fmt::format("{} shows \"{}\"", object->Path(), text->text));
+}
+
+ConditionOutcome ConditionEvaluator::ClickCheck(const Condition& c) {
+    engine::Engine& engine = _session.GetEngine();
+    engine::SceneObject* object = engine.FindByPath(c.subject);
+    if (!object) {
+        return Outcome(false, DescribeMissingObject(engine, c.subject));
+    }
+    engine::InterfaceSystem* ui = engine.FindExtension<engine::InterfaceSystem>();
+    if (!ui) {
+        return Failure("not available in this build: click");
+    }
+    const engine::ClickResult probe = ui->ProbeClick(*object);
+    const std::string seen = probe ? object->Path() + " would take the click" : probe.reason;
+    if (c.kind == ConditionKind::Clickable) {
+        return Outcome(probe.ok, seen);
+    }
+    return Outcome(!probe.ok && probe.reason.find(c.value.text) != std::string::npos, seen);
 }
 
 }  // namespace qm::app

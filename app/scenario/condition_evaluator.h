@@ -35,6 +35,8 @@ class ConditionEvaluator {
     ConditionOutcome Prefs(const Condition& c);
     ConditionOutcome LogCheck(const Condition& c);
     ConditionOutcome FieldCheck(const Condition& c);
+    ConditionOutcome TextCheck(const Condition& c);
+    ConditionOutcome ClickCheck(const Condition& c);
 
     GameSession& _session;
 };

@@ -134,6 +134,12 @@ void ParseConditionInto(WordReader& r, Condition& c) {
         c.subject = r.ObjectPath();
         c.op = r.Op(true);
         c.value = r.Any("the text");
+    } else if (head == "clickable" || head == "not-clickable") {
+        c.kind = head == "clickable" ? ConditionKind::Clickable : ConditionKind::NotClickable;
+        c.subject = r.ObjectPath();
+        if (c.kind == ConditionKind::NotClickable && !r.AtEnd()) {
+            c.value = r.Any("the reason");
+        }
     } else if (head == "field") {
         const std::vector<Token> rest = r.Rest();
         if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {

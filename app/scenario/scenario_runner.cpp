@@ -7,9 +7,11 @@
 
 #include "app/game_session.h"
 #include "app/scenario/condition_evaluator.h"
+#include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
 #include "engine/platform/preferences.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/interface_system.h"
 
 namespace qm::app {
 
@@ -85,6 +87,23 @@ ScenarioRunner::Failure ScenarioRunner::WaitUntil(const Step& step) {
     }
 }
 
+ScenarioRunner::Failure ScenarioRunner::Click(const std::string& path) {
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    engine::Engine& engine = _session.GetEngine();
+    engine::SceneObject* widget = engine.FindByPath(path);
+    if (!widget) {
+        return {{}, DescribeMissingObject(engine, path)};
+    }
+    engine::InterfaceSystem* ui = engine.FindExtension<engine::InterfaceSystem>();
+    if (!ui) {
+        return {{}, Unavailable("click")};
+    }
+    const engine::ClickResult result = ui->ClickAt(*widget);
+    return {{}, result ? std::string() : "cannot click: " + result.reason};
+}
+
 ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
     engine::Engine& engine = _session.GetEngine();
     ReflectedAccess access(engine);
@@ -113,7 +132,7 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             return outcome.Holds() ? Failure{} : Failure{step.condition.text, outcome.seen};
         }
         case StepKind::Click:
-            return {{}, Unavailable("click")};
+            return Click(step.path);
         case StepKind::Input:
             return {{}, Unavailable("input")};
         case StepKind::Screenshot:

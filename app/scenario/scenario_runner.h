@@ -35,6 +35,8 @@ class ScenarioRunner {
     Failure RunFrames(int64_t frames);
     Failure WaitUntil(const Step& step);
     Failure Start();
+    // A press and release at the widget's centre, handled at once.
+    Failure Click(const std::string& path);
 
     GameSession& _session;
     std::ostream& _out;

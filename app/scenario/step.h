@@ -23,6 +23,8 @@ enum class ConditionKind {
     LogContains,     // subject: text
     LogCount,        // subject: text, op, number
     Text,            // subject: object path, op (== or !=), value
+    Clickable,       // subject: object path
+    NotClickable,    // subject: object path, value (part of the reason; may be empty)
     Field,           // subject: object path, type, field, op, value
     AssetField,      // subject: asset path, field, op, value
     Coins,           // op, number

@@ -107,7 +107,6 @@ TEST_F(ConditionEvaluatorTest, LogAndQuit) {
         {"log count \"absent\" == 0", State::Holds, ""},
         {"log contains \"absent\"", State::DoesNotHold, "last: Marker message two"},
         {"quit-requested", State::DoesNotHold, "no quit was requested"},
-        {"text //Holder == \"3\"", State::Error, "not available in this build: text"},
     });
     E().App().Quit();
     CheckAll({{"quit-requested", State::Holds, ""}});

@@ -60,11 +60,11 @@ TEST_F(ScenarioRunnerTest, WaitUntilDefaultsToThirtySeconds) {
 TEST_F(ScenarioRunnerTest, WaitUntilStopsAtOnceOnAConditionThatCannotHold) {
     EXPECT_EQ(Run("start\nwait-until text //Holder == \"3\"\n"), 1);
     EXPECT_EQ(E().GetTime().FrameCount(), 0u);
-    EXPECT_TRUE(Printed("seen: not available in this build: text")) << Output();
+    EXPECT_TRUE(Printed("seen: Main:/Holder has no Text (it has: ProbeComponent)")) << Output();
 }
 
 TEST_F(ScenarioRunnerTest, CommandsOfPartsNotBuiltFailAndSaySo) {
-    for (const std::string part : {"click //Holder", "input throttle 1", "screenshot out.png"}) {
+    for (const std::string part : {"input throttle 1", "screenshot out.png"}) {
         EXPECT_EQ(Run("start\n" + part + "\n"), 1) << part;
         const std::string name = part.substr(0, part.find(' '));
         EXPECT_TRUE(Printed("FAILED at line 2: " + part + "\n  seen: not available in this build: " + name))
