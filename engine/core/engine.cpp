@@ -9,6 +9,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/lifecycle.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
@@ -63,6 +64,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _scenes = std::make_unique<SceneManager>(*this);
     _input = std::make_unique<Input>();
     AddExtension(std::make_unique<InterfaceSystem>(*this));
+    AddExtension(std::make_unique<PhysicsWorld>(*this));
 }
 
 Engine::~Engine() { Shutdown(); }

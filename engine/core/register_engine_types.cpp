@@ -7,6 +7,11 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
@@ -70,6 +75,12 @@ void RegisterEngineTypes() {
         types.Register<VerticalLayout, LayoutGroup>("VerticalLayout");
         types.Register<LayoutHint>("LayoutHint");
         types.Register<FitToContent>("FitToContent");
+        types.Register<Collider>("Collider");
+        types.Register<BoxCollider, Collider>("BoxCollider");
+        types.Register<SphereCollider, Collider>("SphereCollider");
+        types.Register<CapsuleCollider, Collider>("CapsuleCollider");
+        types.Register<MeshCollider, Collider>("MeshCollider");
+        types.Register<Rigidbody>("Rigidbody");
     });
 }
 
