@@ -4,6 +4,15 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/register_engine_types.h"
+#include "game/audio/audio_configuration_so.h"
+#include "game/audio/audio_cue.h"
+#include "game/audio/audio_cue_event_channel_so.h"
+#include "game/audio/audio_cue_so.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/audio_player.h"
+#include "game/audio/pool/sound_emitter_factory_so.h"
+#include "game/audio/pool/sound_emitter_pool_so.h"
+#include "game/audio/sound_emitter.h"
 #include "game/boot/editor_cold_startup.h"
 #include "game/boot/fade_controller.h"
 #include "game/boot/game_scene_so.h"
@@ -41,6 +50,16 @@ void RegisterTypes() {
         types.Register<InitializationLoader>("InitializationLoader");
         types.Register<EditorColdStartup>("EditorColdStartup");
         types.Register<SceneLoader>("SceneLoader");
+
+        types.Register<AudioCueSO>("AudioCueSO");
+        types.Register<AudioConfigurationSO>("AudioConfigurationSO");
+        types.Register<AudioCueEventChannelSO>("AudioCueEventChannelSO");
+        types.Register<AudioCue>("AudioCue");
+        types.Register<AudioPlayer>("AudioPlayer");
+        types.Register<SoundEmitter>("SoundEmitter");
+        types.Register<SoundEmitterFactorySO>("SoundEmitterFactorySO");
+        types.Register<SoundEmitterPoolSO>("SoundEmitterPoolSO");
+        types.Register<AudioManager>("AudioManager");
         types.Register<FadeController>("FadeController");
         types.Register<LoadingInterfaceController>("LoadingInterfaceController");
 

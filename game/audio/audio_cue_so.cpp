@@ -1,0 +1,36 @@
+#include "game/audio/audio_cue_so.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+
+namespace qm::game {
+
+std::vector<engine::AudioClip*> AudioCueSO::GetClips() {
+    engine::Engine* engine = GetEngine();
+    if (!engine) {
+        throw std::logic_error("audio cue " + Name() + " was not loaded by an engine");
+    }
+    return GetClips(engine->GetRandom());
+}
+
+std::vector<engine::AudioClip*> AudioCueSO::GetClips(engine::Random& random) {
+    const size_t count = audioClipsGroup.audioClips.size();
+    if (count == 0) {
+        if (engine::Engine* engine = GetEngine()) {
+            engine->GetLog().Warning(
+                fmt::format("The AudioCue {} has no audio clips; it plays silence.", Name()));
+        }
+        return {};
+    }
+    std::vector<engine::AudioClip*> clips(count);
+    for (engine::AudioClip*& clip : clips) {
+        clip = audioClipsGroup.GetNextClip(random);
+    }
+    return clips;
+}
+
+}  // namespace qm::game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/assets/data_asset.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/platform/random.h"
+#include "engine/reflect/type_registry.h"
+#include "game/audio/audio_clips_group.h"
+
+namespace qm::game {
+
+// What a sound is: its clips, how they are picked, and whether it repeats until stopped or
+// finished. Authored content; only the group's pick memory changes while the game runs.
+class AudioCueSO : public engine::DataAsset {
+  public:
+    bool looping = false;
+    AudioClipsGroup audioClipsGroup;
+
+    // One pick per clip of the group, in pick order (element i is the (i+1)-th pick of this call),
+    // drawing from the engine's shared random source. An empty group gives an empty array and a
+    // warning naming the cue.
+    std::vector<engine::AudioClip*> GetClips();
+    std::vector<engine::AudioClip*> GetClips(engine::Random& random);
+
+    static void Reflect(engine::TypeBuilder<AudioCueSO>& t) {
+        t.Field("looping", &AudioCueSO::looping).Field("audioClipsGroup", &AudioCueSO::audioClipsGroup);
+    }
+};
+
+}  // namespace qm::game

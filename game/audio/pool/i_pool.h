@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qm::game {
+
+// Hands out members of type T and takes them back, so they are made once and reused.
+template <class T>
+class IPool {
+  public:
+    virtual ~IPool() = default;
+    virtual void Prewarm(int num) = 0;
+    virtual T Request() = 0;
+    virtual void Return(T member) = 0;
+};
+
+}  // namespace qm::game
