@@ -29,6 +29,8 @@
 #include "game/core/void_event_channel_so.h"
 #include "game/gameplay/loading_ad_panel.h"
 #include "game/menus/animated_window.h"
+#include "game/services/firebase_init.h"
+#include "packages/vcam/register_vcam_types.h"
 
 namespace qm::game {
 
@@ -36,6 +38,7 @@ void RegisterTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::RegisterEngineTypes();
+        vcam::RegisterVcamTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -66,6 +69,8 @@ void RegisterTypes() {
         types.Register<CoinsTextUI>("CoinsTextUI");
         types.Register<LoadingAdPanel>("LoadingAdPanel");
         types.Register<AnimatedWindow>("AnimatedWindow");
+
+        types.Register<FirebaseInit>("FirebaseInit");
     });
 }
 

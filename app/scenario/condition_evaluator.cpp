@@ -13,6 +13,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/interface_system.h"
 #include "engine/ui/text.h"
+#include "packages/analytics/recorded_event.h"
 
 namespace qm::app {
 
@@ -109,6 +110,8 @@ ConditionOutcome ConditionEvaluator::Evaluate(const Condition& c) {
             const int coins = engine.Prefs().GetInt(kCoinsKey, 0);
             return Outcome(Compare<int64_t>(coins, c.op, c.number), fmt::format("coins = {}", coins));
         }
+        case ConditionKind::AnalyticsEvent:
+            return AnalyticsEventCheck(c);
         case ConditionKind::QuitRequested: {
             const bool quit = engine.App().IsQuitRequested();
             return Outcome(quit, quit ? "a quit was requested" : "no quit was requested");
@@ -244,6 +247,38 @@ ConditionOutcome ConditionEvaluator::ClickCheck(const Condition& c) {
         return Outcome(probe.ok, seen);
     }
     return Outcome(!probe.ok && probe.reason.find(c.value.text) != std::string::npos, seen);
+}
+
+ConditionOutcome ConditionEvaluator::AnalyticsEventCheck(const Condition& c) {
+    const analytics::EventFileContents file =
+        analytics::ReadEventFile(analytics::EventsFileIn(_session.GetEngine().Options().dataDir));
+    if (!file.exists) {
+        return Outcome(false, "no analytics events have been written");
+    }
+    size_t named = 0;
+    std::string values;
+    for (const analytics::RecordedEvent& e : file.events) {
+        if (e.name != c.subject) {
+            continue;
+        }
+        ++named;
+        if (c.field.empty()) {
+            return Outcome(true, fmt::format("\"{}\" was logged", c.subject));
+        }
+        const analytics::EventParameter* p = e.Find(c.field);
+        if (p && Compare<int64_t>(p->value, c.op, c.number)) {
+            return Outcome(true, fmt::format("\"{}\" was logged with {} = {}", c.subject, c.field, p->value));
+        }
+        values += (values.empty() ? "" : ", ") + (p ? std::to_string(p->value) : std::string("none"));
+    }
+    std::string seen =
+        named == 0
+            ? fmt::format("none of the {} analytics events is \"{}\"", file.events.size(), c.subject)
+            : fmt::format("\"{}\" was logged {} time(s) with {}: {}", c.subject, named, c.field, values);
+    if (file.badLines > 0) {
+        seen += fmt::format(" ({} unreadable line(s))", file.badLines);
+    }
+    return Outcome(false, seen);
 }
 
 }  // namespace qm::app

@@ -37,6 +37,7 @@ class ConditionEvaluator {
     ConditionOutcome FieldCheck(const Condition& c);
     ConditionOutcome TextCheck(const Condition& c);
     ConditionOutcome ClickCheck(const Condition& c);
+    ConditionOutcome AnalyticsEventCheck(const Condition& c);
 
     GameSession& _session;
 };

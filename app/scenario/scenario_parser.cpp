@@ -157,6 +157,15 @@ void ParseConditionInto(WordReader& r, Condition& c) {
         c.kind = ConditionKind::Coins;
         c.op = r.Op();
         c.number = r.Integer("the number", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    } else if (head == "analytics-event") {
+        c.kind = ConditionKind::AnalyticsEvent;
+        c.subject = r.Any("the event name").text;
+        if (!r.AtEnd()) {
+            c.field = r.Any("the parameter").text;
+            c.op = r.Op();
+            c.number = r.Integer("the number", std::numeric_limits<int64_t>::min(),
+                                 std::numeric_limits<int64_t>::max());
+        }
     } else if (head == "quit-requested") {
         c.kind = ConditionKind::QuitRequested;
     } else {

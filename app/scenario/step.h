@@ -28,6 +28,7 @@ enum class ConditionKind {
     Field,           // subject: object path, type, field, op, value
     AssetField,      // subject: asset path, field, op, value
     Coins,           // op, number
+    AnalyticsEvent,  // subject: event name; optionally field (parameter), op, number
     QuitRequested,
 };
 
