@@ -27,10 +27,18 @@
 #include "game/core/int_event_channel_so.h"
 #include "game/core/load_event_channel_so.h"
 #include "game/core/void_event_channel_so.h"
+#include "game/gameplay/autopilot_driver.h"
+#include "game/gameplay/checkpoint.h"
+#include "game/gameplay/coin.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_complete_trigger.h"
 #include "game/gameplay/loading_ad_panel.h"
+#include "game/gameplay/parking_spot_trigger.h"
+#include "game/gameplay/sign_learning_objective.h"
+#include "game/gameplay/solution_path.h"
+#include "game/gameplay/traffic_sign_trigger.h"
+#include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
-#include "game/services/firebase_init.h"
-#include "packages/vcam/register_vcam_types.h"
 
 namespace qm::game {
 
@@ -38,7 +46,6 @@ void RegisterTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::RegisterEngineTypes();
-        vcam::RegisterVcamTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -68,9 +75,17 @@ void RegisterTypes() {
 
         types.Register<CoinsTextUI>("CoinsTextUI");
         types.Register<LoadingAdPanel>("LoadingAdPanel");
+        types.Register<GameManager>("GameManager");
+        types.Register<ParkingSpotTrigger>("ParkingSpotTrigger");
+        types.Register<TrafficSignTrigger>("TrafficSignTrigger");
+        types.Register<SignLearningObjective>("SignLearningObjective");
+        types.Register<Checkpoint>("Checkpoint");
+        types.Register<Coin>("Coin");
+        types.Register<LevelCompleteTrigger>("LevelCompleteTrigger");
+        types.Register<WeatherController>("WeatherController");
+        types.Register<SolutionPath>("SolutionPath");
+        types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
-
-        types.Register<FirebaseInit>("FirebaseInit");
     });
 }
 

@@ -1,0 +1,14 @@
+#include "game/gameplay/checkpoint.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+
+namespace qm::game {
+
+void Checkpoint::WhenTriggerEntered(engine::Collider& other) {
+    if (other.Owner().Tag() == "Car") {
+        Owner().SetActive(false);
+    }
+}
+
+}  // namespace qm::game

@@ -1,0 +1,151 @@
+#include "game/gameplay/game_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/time/time.h"
+#include "game/core/coins_manager.h"
+#include "game/core/preference_keys.h"
+#include "game/gameplay/car_access.h"
+
+namespace qm::game {
+
+int GameManager::SceneEntryIndex(GameModes mode, WeatherModes weather) {
+    return 2 * static_cast<int>(mode) + (weather == WeatherModes::Night ? 1 : 0);
+}
+
+int GameManager::LevelIndexToActivate(int currentLevel, int totalLevels) {
+    return currentLevel > totalLevels ? 0 : currentLevel;
+}
+
+void GameManager::WhenStarted() {
+    _currentMode = _dataController->SelectedGameMode;
+    _currentLevel = _dataController->CurrentLevel;
+    _selectedCarIndex = _dataController->SelectedCarIndex;
+    _totalLevels = _dataController->LevelCountOf(_currentMode);
+
+    if (!_levels.empty()) {
+        _levels.at(static_cast<size_t>(LevelIndexToActivate(_currentLevel, _totalLevels)))->SetActive(true);
+    }
+    // After the level is on, so a spawn point inside it is found.
+    _carSpawnPoint = GetEngine().FindWithTag("SpawnPoint");
+    const engine::Transform& spawn = _carSpawnPoint->GetTransform();
+    _currentCar = CarAccess::SpawnPlayer(GetEngine(), *_carTemplates.at(static_cast<size_t>(_selectedCarIndex)),
+                                         spawn.Position(), spawn.Rotation());
+
+    _thisScene = _gameplayScenes.at(
+        static_cast<size_t>(SceneEntryIndex(_currentMode, _dataController->SelectedWeatherMode))).Get();
+
+    if (_currentMode == GameModes::Parking) {
+        CarAccess::SetEngineOn(*_currentCar, false);
+        _resetButton->Owner().SetActive(true);
+    }
+    LogLevelEvent("Level Start");
+}
+
+void GameManager::LevelComplete() {
+    if (_resultReported) {
+        return;
+    }
+    _resultReported = true;
+    LogLevelEvent("Level Complete");
+    StartRoutine(ShowGameCompletePanel());
+}
+
+void GameManager::LevelFailed() {
+    if (_resultReported) {
+        return;
+    }
+    _resultReported = true;
+    LogLevelEvent("Level Fail");
+    StartRoutine(ShowGameFailedPanel());
+}
+
+void GameManager::StopCarAndLookBack() {
+    CarAccess::HoldWithHandbrake(*_currentCar);
+    CarAccess::ShowBackView(GetEngine());
+}
+
+engine::Routine GameManager::ShowGameCompletePanel() {
+    StopCarAndLookBack();
+    co_await engine::WaitSeconds{kResultDelaySeconds};
+    _loadingAdPanel->SetActive(true);
+    CoinsManager::SetTotalCoins(CoinsManager::TotalCoins() + kLevelReward);
+    _gameCompletePanel->SetActive(true);
+
+    engine::Preferences& prefs = GetEngine().Prefs();
+    const std::string key = PreferenceKeys::UnlockedLevelsKey(_currentMode);
+    const int unlocked = prefs.GetInt(key, PreferenceKeys::kUnlockedLevelsDefault);
+    ++_currentLevel;
+    if (_currentLevel < _totalLevels) {
+        _dataController->CurrentLevel = _currentLevel;
+        if (_currentLevel > unlocked) {
+            prefs.SetInt(key, _currentLevel);
+        }
+    }
+}
+
+engine::Routine GameManager::ShowGameFailedPanel() {
+    StopCarAndLookBack();
+    co_await engine::WaitSeconds{kResultDelaySeconds};
+    _loadingAdPanel->SetActive(true);
+    _gameFailedPanel->SetActive(true);
+}
+
+void GameManager::Pause() {
+    GetEngine().GetTime().SetTimeScale(0.0f);
+    SetVehicleVolume(kMutedDecibels);
+    _pausePanel->SetActive(true);
+}
+
+void GameManager::Resume() {
+    GetEngine().GetTime().SetTimeScale(1.0f);
+    SetVehicleVolume(0.0f);
+    _pausePanel->SetActive(false);
+}
+
+// Restart and Home also unmute the vehicles: the mixer outlives the scene, and a level left from
+// the pause window would otherwise start the next one silent.
+void GameManager::Restart() {
+    GetEngine().GetTime().SetTimeScale(1.0f);
+    SetVehicleVolume(0.0f);
+    LoadScene(_thisScene.Get());
+}
+
+void GameManager::Home() {
+    GetEngine().GetTime().SetTimeScale(1.0f);
+    SetVehicleVolume(0.0f);
+    LoadScene(_mainMenuScene.Get());
+}
+
+void GameManager::Continue() {
+    LoadScene(_thisScene.Get());
+}
+
+void GameManager::ResetVehicle() {
+    engine::SceneObject& car = *_currentCar;
+    car.SetActive(false);
+    car.GetTransform().SetPosition(_carSpawnPoint->GetTransform().Position());
+    car.GetTransform().SetRotation(_carSpawnPoint->GetTransform().Rotation());
+    car.SetActive(true);
+}
+
+void GameManager::OnCoinCollected() {
+    _audioPlayer->PlayUISfx(_coinCollectedAudioCue.Get());
+}
+
+void GameManager::SetVehicleVolume(float decibels) {
+    _vehicleAudioMixer->SetFloat(kVolumeParameter, decibels);
+}
+
+void GameManager::LoadScene(GameSceneSO* scene) {
+    _loadSceneChannel->RaiseEvent(scene, true, true);
+}
+
+void GameManager::LogLevelEvent(std::string_view name) const {
+    GetEngine().GetLog().Info(fmt::format("{}: {} = {}", name, GameModeName(_currentMode), _currentLevel));
+}
+
+}  // namespace qm::game

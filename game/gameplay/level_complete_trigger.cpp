@@ -1,0 +1,25 @@
+#include "game/gameplay/level_complete_trigger.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "game/gameplay/car_access.h"
+
+namespace qm::game {
+
+void LevelCompleteTrigger::WhenStarted() {
+    _gameManager = GetEngine().FindComponent<GameManager>(true);
+}
+
+void LevelCompleteTrigger::WhenTriggerEntered(engine::Collider& other) {
+    _car = CarAccess::VehicleAtRoot(other);
+    if (!_car) {
+        return;
+    }
+    if (_isFailTrigger) {
+        _gameManager->LevelFailed();
+    } else {
+        _gameManager->LevelComplete();
+    }
+}
+
+}  // namespace qm::game

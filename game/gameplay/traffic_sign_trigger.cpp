@@ -1,0 +1,41 @@
+#include "game/gameplay/traffic_sign_trigger.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "game/gameplay/car_access.h"
+
+namespace qm::game {
+
+void TrafficSignTrigger::WhenStarted() {
+    _gameManager = GetEngine().FindComponent<GameManager>(true);
+}
+
+void TrafficSignTrigger::WhenTriggerEntered(engine::Collider& other) {
+    _car = CarAccess::VehicleAtRoot(other);
+    if (!_car || _trafficSign != TrafficSigns::SpeedLimit) {
+        return;
+    }
+    engine::SceneObject* player = CarAccess::ActivePlayer(GetEngine());
+    if (player && CarAccess::SpeedKmh(*player) < kSpeedLimitKmh) {
+        _signFollowed = true;
+        _gameManager->LevelComplete();
+    } else {
+        _signFollowed = false;
+        _gameManager->LevelFailed();
+    }
+}
+
+void TrafficSignTrigger::WhileTriggerStaying(engine::Collider&) {
+    if (_signFollowed || _trafficSign != TrafficSigns::Stop) {
+        return;
+    }
+    engine::SceneObject* player = CarAccess::ActivePlayer(GetEngine());
+    if (player && glm::length(CarAccess::Velocity(*player)) < kStoppedMetresPerSecond) {
+        _signFollowed = true;
+        _gameManager->LevelComplete();
+    }
+}
+
+}  // namespace qm::game
