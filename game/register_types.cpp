@@ -33,6 +33,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_complete_trigger.h"
 #include "game/gameplay/loading_ad_panel.h"
+#include "game/gameplay/parking_cutscene.h"
 #include "game/gameplay/parking_spot_trigger.h"
 #include "game/gameplay/sign_learning_objective.h"
 #include "game/gameplay/solution_path.h"
@@ -77,6 +78,7 @@ void RegisterTypes() {
         types.Register<LoadingAdPanel>("LoadingAdPanel");
         types.Register<GameManager>("GameManager");
         types.Register<ParkingSpotTrigger>("ParkingSpotTrigger");
+        types.Register<ParkingCutscene>("ParkingCutscene");
         types.Register<TrafficSignTrigger>("TrafficSignTrigger");
         types.Register<SignLearningObjective>("SignLearningObjective");
         types.Register<Checkpoint>("Checkpoint");

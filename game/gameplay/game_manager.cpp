@@ -9,6 +9,7 @@
 #include "game/core/coins_manager.h"
 #include "game/core/preference_keys.h"
 #include "game/gameplay/car_access.h"
+#include "packages/analytics/analytics.h"
 
 namespace qm::game {
 
@@ -145,7 +146,9 @@ void GameManager::LoadScene(GameSceneSO* scene) {
 }
 
 void GameManager::LogLevelEvent(std::string_view name) const {
-    GetEngine().GetLog().Info(fmt::format("{}: {} = {}", name, GameModeName(_currentMode), _currentLevel));
+    const analytics::EventParameter parameter{std::string(GameModeName(_currentMode)), _currentLevel};
+    analytics::Service(GetEngine()).LogEvent(name, {&parameter, 1});
+    GetEngine().GetLog().Info(fmt::format("{}: {} = {}", name, parameter.name, parameter.value));
 }
 
 }  // namespace qm::game
