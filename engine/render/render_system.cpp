@@ -87,7 +87,7 @@ void HashInterface(Hasher& h, const std::vector<UiDrawItem>& items) {
         if (!item.graphic || !item.rect) {
             continue;
         }
-        h.Add(item.graphic);
+        h.Add(reinterpret_cast<uintptr_t>(item.graphic));
         h.Add(item.graphic->FinalColor());
         h.Add(item.rect->PassMatrix());
         h.Add(item.rect->LocalRect());

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-union SDL_Event;
-struct _SDL_GameController;
+#include <SDL.h>
 
 namespace qm::engine {
 
@@ -27,7 +26,7 @@ class SdlGamepads {
     bool IsActive(int32_t instanceId) const;
 
     Input& _input;
-    std::vector<_SDL_GameController*> _open;
+    std::vector<SDL_GameController*> _open;
 };
 
 }  // namespace qm::engine

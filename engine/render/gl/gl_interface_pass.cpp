@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/gl/gl_buffer_offset.h"
+
 #include "engine/render/ui/ui_atlas.h"
 #include "engine/render/ui/ui_draw_list.h"
 
@@ -28,14 +30,11 @@ bool GlInterfacePass::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     constexpr auto kStride = static_cast<GLsizei>(sizeof(UiVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride, BufferOffset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, BufferOffset(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, BufferOffset(offsetof(UiVertex, color)));
     glBindVertexArray(0);
     glGenTextures(1, &_texture);
     return true;
@@ -106,9 +105,8 @@ void GlInterfacePass::Draw(const UiDrawList& list, glm::ivec2 size) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                       BufferOffset(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

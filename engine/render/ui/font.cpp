@@ -140,7 +140,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t codepoint, int pixelSize, UiAtlas& at
         PixelImage& image = atlas.Image();
         for (int y = 0; y < glyph.size.y; ++y) {
             for (int x = 0; x < glyph.size.x; ++x) {
-                const unsigned char c = coverage[static_cast<size_t>(y * glyph.size.x + x)];
+                const unsigned char c = coverage[static_cast<size_t>(y) * static_cast<size_t>(glyph.size.x) +
+                                                 static_cast<size_t>(x)];
                 uint8_t* p = image.At(at->x + x, at->y + y);
                 p[0] = p[1] = p[2] = p[3] = c;
             }
@@ -172,7 +173,7 @@ void Font::Stamp(std::string_view text, float pixelSize, glm::vec2 baseline, glm
         const int w = x1 - x0;
         const int h = y1 - y0;
         if (w > 0 && h > 0) {
-            coverage.assign(static_cast<size_t>(w * h), 0);
+            coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
             stbtt_MakeCodepointBitmapSubpixel(&_impl->info, coverage.data(), w, h, w, scale, scale, shiftX,
                                               0.0f, static_cast<int>(cp));
             const int left = static_cast<int>(std::floor(penX)) + x0;
@@ -185,14 +186,19 @@ void Font::Stamp(std::string_view text, float pixelSize, glm::vec2 baseline, glm
                         continue;
                     }
                     const float a =
-                        color.a * static_cast<float>(coverage[static_cast<size_t>(y * w + x)]) / 255.0f;
+                        color.a *
+                        static_cast<float>(coverage[static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                                    static_cast<size_t>(x)]) /
+                        255.0f;
                     uint8_t* p = target + (static_cast<size_t>(ty) * static_cast<size_t>(targetSize.x) +
                                            static_cast<size_t>(tx)) *
                                               4;
                     for (int k = 0; k < 3; ++k) {
-                        p[k] = static_cast<uint8_t>(std::lround(color[k] * a * 255.0f + p[k] * (1.0f - a)));
+                        p[k] = static_cast<uint8_t>(
+                            std::lround(color[k] * a * 255.0f + static_cast<float>(p[k]) * (1.0f - a)));
                     }
-                    p[3] = static_cast<uint8_t>(std::lround(a * 255.0f + p[3] * (1.0f - a)));
+                    p[3] =
+                        static_cast<uint8_t>(std::lround(a * 255.0f + static_cast<float>(p[3]) * (1.0f - a)));
                 }
             }
         }

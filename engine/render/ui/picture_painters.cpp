@@ -168,7 +168,9 @@ void PaintFlag(VectorCanvas& c, std::string_view code) {
         c.Fill(RoundedBox({30, 26.9f}, {30, 26.9f}, 0), vec4(0.15f, 0.2f, 0.45f, 1.0f));
         for (int row = 0; row < 5; ++row) {
             for (int col = 0; col < 6; ++col) {
-                c.Fill(Star({6.0f + col * 9.6f, 6.0f + row * 10.0f}, 5, 2.6f, 1.1f), kWhite);
+                c.Fill(Star({6.0f + static_cast<float>(col) * 9.6f, 6.0f + static_cast<float>(row) * 10.0f},
+                            5, 2.6f, 1.1f),
+                       kWhite);
             }
         }
     } else if (code == "gb") {
@@ -182,7 +184,10 @@ void PaintFlag(VectorCanvas& c, std::string_view code) {
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 6; ++x) {
                 if ((x + y) % 2 == 0) {
-                    c.Fill(RoundedBox({12.5f + x * 25.0f, 12.5f + y * 25.0f}, {12.6f, 12.6f}, 0), kBlack);
+                    c.Fill(RoundedBox(
+                               {12.5f + static_cast<float>(x) * 25.0f, 12.5f + static_cast<float>(y) * 25.0f},
+                               {12.6f, 12.6f}, 0),
+                           kBlack);
                 }
             }
         }

@@ -17,7 +17,7 @@ UiAtlas::UiAtlas(int size) : _image(size, size) {
 void UiAtlas::Reset() {
     std::fill(_image.rgba.begin(), _image.rgba.end(), uint8_t{0});
     for (int y = 0; y < kWhiteBlock; ++y) {
-        std::memset(_image.At(0, y), 255, kWhiteBlock * 4);
+        std::memset(_image.At(0, y), 255, static_cast<size_t>(kWhiteBlock) * 4);
     }
     _whiteUv = ToUv(glm::vec2(kWhiteBlock * 0.5f));
     _shelfY = 0;

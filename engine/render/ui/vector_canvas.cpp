@@ -76,19 +76,19 @@ Shape Stroke(std::vector<glm::vec2> points, float halfWidth) {
     };
 }
 
-Shape Union(Shape a, Shape b) {
+Shape Union(const Shape& a, const Shape& b) {
     return [=](glm::vec2 p) { return std::min(a(p), b(p)); };
 }
 
-Shape Subtract(Shape a, Shape b) {
+Shape Subtract(const Shape& a, const Shape& b) {
     return [=](glm::vec2 p) { return std::max(a(p), -b(p)); };
 }
 
-Shape Intersect(Shape a, Shape b) {
+Shape Intersect(const Shape& a, const Shape& b) {
     return [=](glm::vec2 p) { return std::max(a(p), b(p)); };
 }
 
-Shape Above(Shape s, float y) {
+Shape Above(const Shape& s, float y) {
     return [=](glm::vec2 p) { return std::max(s(p), p.y - y); };
 }
 

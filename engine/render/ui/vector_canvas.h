@@ -27,11 +27,11 @@ Shape Polygon(std::vector<glm::vec2> points);
 Shape Star(glm::vec2 centre, int points, float outer, float inner, float turn = 0.0f);
 // A thick open polyline with round joints and caps.
 Shape Stroke(std::vector<glm::vec2> points, float halfWidth);
-Shape Union(Shape a, Shape b);
-Shape Subtract(Shape a, Shape b);
-Shape Intersect(Shape a, Shape b);
+Shape Union(const Shape& a, const Shape& b);
+Shape Subtract(const Shape& a, const Shape& b);
+Shape Intersect(const Shape& a, const Shape& b);
 // Keeps the part of `s` above (y less than) `y`.
-Shape Above(Shape s, float y);
+Shape Above(const Shape& s, float y);
 }  // namespace shapes
 
 // Premultiplied RGBA raster that shapes are painted onto in a design space of `design` units that
