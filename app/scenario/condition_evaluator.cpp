@@ -8,11 +8,14 @@
 #include "app/game_session.h"
 #include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
+#include "engine/audio/audio_system.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/interface_system.h"
 #include "engine/ui/text.h"
+#include "game/audio/audio_cue_so.h"
+#include "game/audio/audio_manager.h"
 #include "packages/analytics/recorded_event.h"
 
 namespace qm::app {
@@ -112,6 +115,17 @@ ConditionOutcome ConditionEvaluator::Evaluate(const Condition& c) {
         }
         case ConditionKind::AnalyticsEvent:
             return AnalyticsEventCheck(c);
+        case ConditionKind::AudioPlaying: {
+            const auto* audio = engine.FindExtension<engine::AudioSystem>();
+            if (!audio) {
+                return Failure("this engine has no audio system");
+            }
+            const int playing = audio->PlayingCount();
+            return Outcome(Compare<int64_t>(playing, c.op, c.number),
+                           fmt::format("{} source(s) playing", playing));
+        }
+        case ConditionKind::Music:
+            return MusicCheck(c);
         case ConditionKind::QuitRequested: {
             const bool quit = engine.App().IsQuitRequested();
             return Outcome(quit, quit ? "a quit was requested" : "no quit was requested");
@@ -279,6 +293,20 @@ ConditionOutcome ConditionEvaluator::AnalyticsEventCheck(const Condition& c) {
         seen += fmt::format(" ({} unreadable line(s))", file.badLines);
     }
     return Outcome(false, seen);
+}
+
+ConditionOutcome ConditionEvaluator::MusicCheck(const Condition& c) {
+    const game::AudioManager* manager = _session.GetEngine().FindComponent<game::AudioManager>(true);
+    if (!manager) {
+        return Outcome(false, "no AudioManager is loaded");
+    }
+    const game::AudioCueSO* cue = manager->CurrentMusic();
+    if (!cue) {
+        return Outcome(c.subject == "none", "no music");
+    }
+    const std::string& path = cue->AssetPath();
+    const bool named = c.subject == cue->Name() || c.subject == path || c.subject == "asset:" + path;
+    return Outcome(named, "music: asset:" + path);
 }
 
 }  // namespace qm::app

@@ -38,6 +38,7 @@ class ConditionEvaluator {
     ConditionOutcome TextCheck(const Condition& c);
     ConditionOutcome ClickCheck(const Condition& c);
     ConditionOutcome AnalyticsEventCheck(const Condition& c);
+    ConditionOutcome MusicCheck(const Condition& c);
 
     GameSession& _session;
 };
