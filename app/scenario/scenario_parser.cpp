@@ -166,14 +166,6 @@ void ParseConditionInto(WordReader& r, Condition& c) {
             c.number = r.Integer("the number", std::numeric_limits<int64_t>::min(),
                                  std::numeric_limits<int64_t>::max());
         }
-    } else if (head == "audio") {
-        r.OneOf("the audio condition", {"playing"});
-        c.kind = ConditionKind::AudioPlaying;
-        c.op = r.Op();
-        c.number = r.Integer("the number", 0, std::numeric_limits<int>::max());
-    } else if (head == "music") {
-        c.kind = ConditionKind::Music;
-        c.subject = r.Any("the music cue").text;
     } else if (head == "quit-requested") {
         c.kind = ConditionKind::QuitRequested;
     } else {
@@ -262,6 +254,12 @@ Step ParseWords(const std::vector<Token>& words) {
         r.End();
     } else if (command == "input") {
         ParseInput(r, step);
+    } else if (command == "autopilot") {
+        step.kind = StepKind::Autopilot;
+        if (!r.Rest().empty()) {
+            step.path = r.ObjectPath();
+        }
+        r.End();
     } else if (command == "screenshot") {
         step.kind = StepKind::Screenshot;
         step.value = r.Any("the file");

@@ -9,7 +9,11 @@
 #include "app/scenario/condition_evaluator.h"
 #include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
+#include "engine/input/input.h"
 #include "engine/platform/preferences.h"
+#include "game/gameplay/autopilot_driver.h"
+#include "game/gameplay/car_access.h"
+#include "game/gameplay/solution_path.h"
 #include "engine/time/wall_clock.h"
 #include "engine/ui/interface_system.h"
 
@@ -104,6 +108,41 @@ ScenarioRunner::Failure ScenarioRunner::Click(const std::string& path) {
     return {{}, result ? std::string() : "cannot click: " + result.reason};
 }
 
+ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    engine::Engine& engine = _session.GetEngine();
+    engine::SceneObject* car = game::CarAccess::ActivePlayer(engine);
+    if (!car) {
+        return {{}, "there is no player car"};
+    }
+    std::vector<glm::vec3> waypoints;
+    if (path.empty()) {
+        const auto* solution = engine.FindComponent<game::SolutionPath>();
+        if (!solution || solution->waypoints.empty()) {
+            return {{}, "the active level has no solution path"};
+        }
+        waypoints = solution->waypoints;
+    } else {
+        engine::SceneObject* target = engine.FindByPath(path);
+        if (!target) {
+            return {{}, DescribeMissingObject(engine, path)};
+        }
+        waypoints = {car->GetTransform().Position(), target->GetTransform().Position()};
+    }
+    auto* driver = car->GetComponent<game::AutopilotDriver>();
+    if (driver) {
+        driver->SetEnabled(false);
+        driver->arrived = false;
+    } else {
+        driver = &car->AddComponent<game::AutopilotDriver>();
+    }
+    driver->waypoints = std::move(waypoints);
+    driver->SetEnabled(true);
+    return {};
+}
+
 ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
     engine::Engine& engine = _session.GetEngine();
     ReflectedAccess access(engine);
@@ -134,7 +173,13 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
         case StepKind::Click:
             return Click(step.path);
         case StepKind::Input:
-            return {{}, Unavailable("input")};
+            if (!_session.IsRunning()) {
+                return {{}, "the game is not running (add start)"};
+            }
+            engine.GetInput().SetAxisOverride(step.name, static_cast<float>(step.seconds));
+            return {};
+        case StepKind::Autopilot:
+            return Autopilot(step.path);
         case StepKind::Screenshot:
             return {{}, Unavailable("screenshot")};
         case StepKind::Invoke:

@@ -37,6 +37,9 @@ class ScenarioRunner {
     Failure Start();
     // A press and release at the widget's centre, handled at once.
     Failure Click(const std::string& path);
+    // Hands the player car to an AutopilotDriver along the level's solution path, or straight to the
+    // object at `path`; returns at once while the car drives on in later frames.
+    Failure Autopilot(const std::string& path);
 
     GameSession& _session;
     std::ostream& _out;

@@ -29,8 +29,6 @@ enum class ConditionKind {
     AssetField,      // subject: asset path, field, op, value
     Coins,           // op, number
     AnalyticsEvent,  // subject: event name; optionally field (parameter), op, number
-    AudioPlaying,    // op, number
-    Music,           // subject: cue asset name or path, or "none"
     QuitRequested,
 };
 
@@ -65,6 +63,7 @@ enum class StepKind {
     ClockAdvance,    // seconds
     Focus,           // flag (true: gained)
     Input,           // name, seconds (value)
+    Autopilot,       // path (empty: the active level's solution path)
     Screenshot,      // value (file)
     SetField,        // path, type, name (field), value
     SetAssetField,   // path (asset), name (field), value

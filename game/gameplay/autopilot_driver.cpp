@@ -78,6 +78,11 @@ glm::vec3 AutopilotDriver::PursuitPoint(const glm::vec3& position) {
     }
 }
 
+void AutopilotDriver::WhenEnabled() {
+    _segment = 0;
+    arrived = false;
+}
+
 void AutopilotDriver::EveryFixedStep() {
     if (waypoints.empty()) {
         Apply(0.0f, 1.0f, 0.0f, 1.0f);

@@ -29,6 +29,7 @@ class AutopilotDriver : public engine::Component {
     float wheelbase = 2.6f;
     bool arrived = false;
 
+    void WhenEnabled() override;
     void EveryFixedStep() override;
     void WhenDisabled() override;
 

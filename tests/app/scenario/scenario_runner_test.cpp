@@ -1,4 +1,5 @@
 #include "app/scenario/scenario_runner.h"
+#include "engine/input/input.h"
 
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
@@ -64,13 +65,21 @@ TEST_F(ScenarioRunnerTest, WaitUntilStopsAtOnceOnAConditionThatCannotHold) {
 }
 
 TEST_F(ScenarioRunnerTest, CommandsOfPartsNotBuiltFailAndSaySo) {
-    for (const std::string part : {"input throttle 1", "screenshot out.png"}) {
+    for (const std::string part : {"screenshot out.png"}) {
         EXPECT_EQ(Run("start\n" + part + "\n"), 1) << part;
         const std::string name = part.substr(0, part.find(' '));
         EXPECT_TRUE(Printed("FAILED at line 2: " + part + "\n  seen: not available in this build: " + name))
             << Output();
         ASSERT_EQ(Run("quit\n"), 0) << Output();
     }
+}
+
+TEST_F(ScenarioRunnerTest, InputHoldsADrivingAxisAndAutopilotNeedsACar) {
+    EXPECT_EQ(Run("start\ninput steer -0.5\ninput throttle 1\n"), 0) << Output();
+    EXPECT_EQ(E().GetInput().Axis("steer"), -0.5f);
+    EXPECT_EQ(E().GetInput().Axis("throttle"), 1.0f);
+    EXPECT_EQ(Run("autopilot\n"), 1);
+    EXPECT_TRUE(Printed("seen: there is no player car")) << Output();
 }
 
 TEST_F(ScenarioRunnerTest, FramesNeedARunningGame) {
