@@ -166,6 +166,14 @@ void ParseConditionInto(WordReader& r, Condition& c) {
             c.number = r.Integer("the number", std::numeric_limits<int64_t>::min(),
                                  std::numeric_limits<int64_t>::max());
         }
+    } else if (head == "audio") {
+        r.OneOf("the audio condition", {"playing"});
+        c.kind = ConditionKind::AudioPlaying;
+        c.op = r.Op();
+        c.number = r.Integer("the number", 0, std::numeric_limits<int>::max());
+    } else if (head == "music") {
+        c.kind = ConditionKind::Music;
+        c.subject = r.Any("the music cue").text;
     } else if (head == "quit-requested") {
         c.kind = ConditionKind::QuitRequested;
     } else {

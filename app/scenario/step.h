@@ -29,6 +29,8 @@ enum class ConditionKind {
     AssetField,      // subject: asset path, field, op, value
     Coins,           // op, number
     AnalyticsEvent,  // subject: event name; optionally field (parameter), op, number
+    AudioPlaying,    // op, number
+    Music,           // subject: cue asset name or path, or "none"
     QuitRequested,
 };
 
