@@ -40,6 +40,8 @@
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
+#include "game/services/firebase_init.h"
+#include "packages/vcam/register_vcam_types.h"
 
 namespace qm::game {
 
@@ -47,6 +49,7 @@ void RegisterTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::RegisterEngineTypes();
+        vcam::RegisterVcamTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -88,6 +91,7 @@ void RegisterTypes() {
         types.Register<SolutionPath>("SolutionPath");
         types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
+        types.Register<FirebaseInit>("FirebaseInit");
     });
 }
 
