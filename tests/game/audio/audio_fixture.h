@@ -33,12 +33,13 @@ namespace qm::test {
 //   Blip      one 2-second clip            Loop      one 4-second clip, looping
 //   TrackA    a 50-second clip             TrackB    a 45-second clip
 //   TrackC    a 20-second clip             Empty     no clips (looping, as music is)
-// Scene "Main" holds the AudioManager (playing through `managerPool`, with `managerFields` added to
+// Scene "Level" is an empty second scene. Scene "Main" holds the AudioManager (playing through `managerPool`, with `managerFields` added to
 // its fields) unless `withManager` is false. "audio/LonelyPool" is a pool without a factory.
 class AudioContentFixture : public EngineFixture {
   protected:
     void WriteAudioContent(bool withManager = true, const std::string& managerFields = "") {
-        WriteBuildList({"Main"});
+        WriteBuildList({"Main", "Level"});
+        WriteContent("scenes/Level.scene.json", R"({"objects": [{"name": "Ground"}]})");
         WriteGroup("Master", "");
         WriteGroup("Music", "Master");
         WriteGroup("Effects", "Master");

@@ -26,6 +26,23 @@ TEST_F(AudioManagerTest, CreationPrewarmsTenEmittersUnderTheManager) {
     EXPECT_TRUE(Busy().empty());
 }
 
+TEST_F(AudioManagerTest, EmittersMadeWhileAnotherSceneIsActiveLiveUnderTheManagerAndOutliveIt) {
+    ASSERT_NE(E().Scenes().LoadSceneNow("Level"), nullptr);
+    ASSERT_TRUE(E().Scenes().SetActiveScene("Level"));
+    for (int i = 0; i < 11; ++i) {
+        Effect("Loop");
+    }
+    const std::vector<SoundEmitter*> busy = Busy();
+    ASSERT_EQ(busy.size(), 11u) << "the pool grew by one";
+    engine::Ref<SoundEmitter> grown(busy.back());
+    EXPECT_EQ(grown->Owner().GetScene(), manager->Owner().GetScene());
+    E().Scenes().UnloadSceneAsync("Level");
+    Frames(2);
+    ASSERT_FALSE(E().Scenes().IsLoaded("Level"));
+    ASSERT_TRUE(grown.IsSet());
+    EXPECT_TRUE(grown->IsPlaying());
+}
+
 TEST_F(AudioManagerTest, EffectKeysCountFromZeroWhateverTheCueAndMusicUsesNone) {
     const AudioCueKey first = Effect("Blip");
     EXPECT_EQ(first.Value, 0);
