@@ -16,15 +16,16 @@ TEST_F(DebugOverlayTest, ShowsOverTheGameAndKeepsItsFiguresLive) {
     BootScene(R"({"objects": [{"id": 1, "name": "Camera", "components": [{"type": "Camera",
         "fields": {"clear": "SolidColor", "clearColor": [0.9, 0.9, 0.9]}}]}]})",
               {800, 600});
-    engine::DebugOverlay* overlay = _display.platform->Overlay();
-    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(_display.platform->Overlay(), nullptr) << "set up only when first shown";
     Frames(3);
     const engine::PixelImage plain = Capture();
     const uint64_t drawn = _display.render->DrawnFrames();
     Frames(5);
     EXPECT_EQ(_display.render->DrawnFrames(), drawn);
 
-    overlay->Toggle();
+    _display.platform->ToggleOverlay();
+    ASSERT_NE(_display.platform->Overlay(), nullptr);
+    EXPECT_TRUE(_display.platform->Overlay()->Visible());
     Frames(5);
     EXPECT_EQ(_display.render->DrawnFrames(), drawn + 5);
     const engine::PixelImage open = Capture();
@@ -39,7 +40,7 @@ TEST_F(DebugOverlayTest, ShowsOverTheGameAndKeepsItsFiguresLive) {
     // Far from the overlay the game shows as before.
     EXPECT_EQ(PixelAt(open, 780, 580), PixelAt(plain, 780, 580));
 
-    overlay->Toggle();
+    _display.platform->ToggleOverlay();
     Frames(1);
     const uint64_t closed = _display.render->DrawnFrames();
     Frames(5);

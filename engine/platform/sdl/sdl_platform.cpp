@@ -34,15 +34,21 @@ SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, Rend
       _window(std::move(window)),
       _render(render),
       _interface(engine.FindExtension<InterfaceSystem>()),
-      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {
-    int profile = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
-    const bool es = profile == SDL_GL_CONTEXT_PROFILE_ES;
-    _overlay = std::make_unique<DebugOverlay>(engine, _window->Native(), _window->NativeContext(), es);
-    if (_render) {
-        DebugOverlay* overlay = _overlay.get();
-        _render->SetOverlay([overlay] { overlay->Draw(); }, [overlay] { return overlay->Visible(); });
+      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {}
+
+void SdlPlatform::ToggleOverlay() {
+    if (!_overlay) {
+        // Set up on first use: its shaders and font cost memory a player never needs.
+        int profile = 0;
+        SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+        _overlay = std::make_unique<DebugOverlay>(_engine, _window->Native(), _window->NativeContext(),
+                                                  profile == SDL_GL_CONTEXT_PROFILE_ES);
+        if (_render) {
+            DebugOverlay* overlay = _overlay.get();
+            _render->SetOverlay([overlay] { overlay->Draw(); }, [overlay] { return overlay->Visible(); });
+        }
     }
+    _overlay->Toggle();
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -145,8 +151,8 @@ void SdlPlatform::HandleKey(const SDL_Event& event) {
     if (down && event.key.repeat == 0 && code == SDL_SCANCODE_F11) {
         _window->SetFullscreen(!_window->IsFullscreen());
     }
-    if (down && event.key.repeat == 0 && code == SDL_SCANCODE_F1 && _overlay) {
-        _overlay->Toggle();
+    if (down && event.key.repeat == 0 && code == SDL_SCANCODE_F1) {
+        ToggleOverlay();
     }
     if (down) {
         // Menu steps repeat while the key is held, like the system's own lists.

@@ -32,7 +32,9 @@ class SdlPlatform final : public EngineExtension {
     ~SdlPlatform() override;
 
     SdlWindow& GetWindow() { return *_window; }
-    // Null when Dear ImGui could not start.
+    // Shows or hides the debug overlay (F1); it is set up the first time it is shown.
+    void ToggleOverlay();
+    // Null until the overlay was first shown.
     DebugOverlay* Overlay() { return _overlay.get(); }
 
     void OnPlatformEvents() override;

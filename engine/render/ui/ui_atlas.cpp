@@ -10,7 +10,15 @@ constexpr int kGutter = 1;
 constexpr int kWhiteBlock = 4;
 }  // namespace
 
-UiAtlas::UiAtlas(int size) : _image(size, size) {
+UiAtlas::UiAtlas(int size, int maxSize) : _image(size, size), _maxSize(std::max(size, maxSize)) {
+    Reset();
+}
+
+void UiAtlas::ResetLarger() {
+    if (Size() < _maxSize) {
+        const int size = std::min(Size() * 2, _maxSize);
+        _image = PixelImage(size, size);
+    }
     Reset();
 }
 

@@ -10,16 +10,18 @@
 namespace qm::engine {
 
 // One square texture holding every interface picture: glyphs and rasterized sprites, premultiplied
-// RGBA, packed in shelves. When it fills up it starts over empty with a new generation, and
-// everything cached against the old generation is drawn again on demand.
+// RGBA, packed in shelves. When it fills up it starts over empty (larger, up to `maxSize`) with a new
+// generation, and everything cached against the old generation is drawn again on demand.
 class UiAtlas {
   public:
-    explicit UiAtlas(int size = 2048);
+    explicit UiAtlas(int size = 1024, int maxSize = 4096);
 
     // A free w×h block (with a one-texel gutter around it), or nullopt when the atlas is full.
     std::optional<glm::ivec2> Allocate(glm::ivec2 size);
     // Empties the atlas and starts a new generation (keeps the white texel).
     void Reset();
+    // Reset at twice the size, unless it is already at its largest.
+    void ResetLarger();
 
     PixelImage& Image() { return _image; }
     const PixelImage& Image() const { return _image; }
@@ -37,6 +39,7 @@ class UiAtlas {
 
   private:
     PixelImage _image;
+    int _maxSize;
     uint32_t _generation = 1;
     int _shelfY = 0;
     int _shelfHeight = 0;

@@ -80,8 +80,8 @@ UiPainter::UiPainter(std::string regularFont, std::string boldFont) {
 
 const UiDrawList& UiPainter::Paint(const std::vector<UiDrawItem>& items) {
     if (!PaintAll(items)) {
-        // The atlas ran full: start it over with only what this frame shows.
-        _atlas.Reset();
+        // The atlas ran full: start it over, larger, with only what this frame shows.
+        _atlas.ResetLarger();
         PaintAll(items);
     }
     return _list;
