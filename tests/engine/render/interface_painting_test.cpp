@@ -41,6 +41,14 @@ TEST(UiAtlasTest, BlocksDoNotOverlapAndAFullAtlasStartsOver) {
     atlas.Reset();
     EXPECT_NE(atlas.Generation(), generation);
     EXPECT_TRUE(atlas.Allocate({100, 100}).has_value());
+
+    engine::UiAtlas growing(256, 512);
+    EXPECT_FALSE(growing.Allocate({300, 300}).has_value());
+    growing.ResetLarger();
+    EXPECT_EQ(growing.Size(), 512);
+    EXPECT_TRUE(growing.Allocate({300, 300}).has_value());
+    growing.ResetLarger();
+    EXPECT_EQ(growing.Size(), 512) << "never beyond its largest size";
 }
 
 TEST(SpriteCatalogTest, NamesParseAsPanelsPicturesOrNothing) {
