@@ -5,9 +5,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_core.h"
+#include "engine/physics/internal/poses.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/time/time.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace qm::engine {
 
@@ -57,29 +60,23 @@ void PhysicsWorld::PullTransforms() {
             s.body->activate(true);
         }
     }
-    for (Collider* collider : _colliders) {
+    for (Collider* collider : _statics) {
         ColliderState& s = collider->State();
-        if (!s.object || s.attached) {
-            continue;
-        }
         const Transform& t = collider->GetTransform();
         if (t.LocalPosition() == s.placedPosition && t.LocalRotation() == s.placedRotation) {
             continue;
         }
         s.placedPosition = t.LocalPosition();
         s.placedRotation = t.LocalRotation();
-        s.object->setWorldTransform(internal::ToBt(t.Position() + t.Rotation() * (collider->Center() * t.LossyScale()),
-                                                   t.Rotation()));
+        s.object->setWorldTransform(internal::ColliderPose(*collider));
         _core->world.updateSingleAabb(s.object.get());
     }
 }
 
 void PhysicsWorld::FollowBodies() {
-    for (Collider* collider : _colliders) {
+    for (Collider* collider : _riders) {
         ColliderState& s = collider->State();
-        if (s.object && s.attached) {
-            s.object->setWorldTransform(s.attached->State().body->getWorldTransform() * s.offset);
-        }
+        s.object->setWorldTransform(s.attached->State().body->getWorldTransform() * s.offset);
     }
 }
 
@@ -162,6 +159,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     }
     Flush();
     NearestRay ray;
+    // The default convex cast drifts by decimetres on shapes hundreds of metres across.
+    ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     ray.options = &options;
     ray.from = internal::ToBt(origin);
     ray.to = internal::ToBt(origin + direction / length * maxDistance);

@@ -10,6 +10,7 @@
 #include "engine/core/engine_extension.h"
 #include "engine/physics/raycast.h"
 
+class btActionInterface;
 class btDiscreteDynamicsWorld;
 
 namespace qm::engine {
@@ -81,6 +82,11 @@ class PhysicsWorld final : public EngineExtension {
     btDiscreteDynamicsWorld& NativeWorld();
     // Brings Bullet's objects up to date with the registered colliders and bodies now.
     void Flush();
+    // An action run at the start of every internal step, before gravity and integration (unlike
+    // Bullet's own actions, which run after them), so that the velocities a step leaves include the
+    // impulses it applied. Owned by the caller, who removes it before it goes.
+    void AddPreStepAction(btActionInterface& action);
+    void RemovePreStepAction(btActionInterface& action);
 
     // Used by Collider and Rigidbody while they are live.
     void Add(Collider& collider);
@@ -136,10 +142,15 @@ class PhysicsWorld final : public EngineExtension {
     bool _shuttingDown = false;
     std::array<uint32_t, kLayerCount> _collidesWith{};
     std::vector<Collider*> _colliders;
+    // Of those, the ones with a collision object of their own: static, and riding a body. Rebuilt
+    // by Flush, so valid only within a step.
+    std::vector<Collider*> _statics;
+    std::vector<Collider*> _riders;
     std::vector<Rigidbody*> _bodies;
     std::vector<TriggerPair> _pairs;
     std::vector<TriggerPair> _found;
     std::vector<PendingEvent> _events;
+    std::vector<btActionInterface*> _preStepActions;
 };
 
 }  // namespace qm::engine

@@ -1,0 +1,26 @@
+#include "packages/vehicle/controls/drive_button.h"
+
+#include "engine/core/engine.h"
+#include "packages/vehicle/vehicle_manager.h"
+
+namespace qm::vehicle {
+
+void DriveButton::WhenPressed(const engine::PointerData& pointer) {
+    Selectable::WhenPressed(pointer);
+    _held = true;
+    Vehicles(GetEngine()).SetOnScreenInput(this, axis, value);
+}
+
+void DriveButton::WhenReleased(const engine::PointerData& pointer) {
+    Selectable::WhenReleased(pointer);
+    _held = false;
+    Vehicles(GetEngine()).ClearOnScreenInput(this);
+}
+
+void DriveButton::WhenDisabled() {
+    Selectable::WhenDisabled();
+    _held = false;
+    Vehicles(GetEngine()).ClearOnScreenInput(this);
+}
+
+}  // namespace qm::vehicle

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "packages/vehicle/vehicle_settings.h"
+
+class btRaycastVehicle;
+
+namespace qm::engine {
+class PhysicsWorld;
+class Rigidbody;
+}  // namespace qm::engine
+
+namespace qm::vehicle::internal {
+
+class WheelRaycaster;
+
+// What a wheel is told for the coming step.
+struct WheelCommand {
+    // Newtons along the wheel's heading (takes the place of the brake while it is not 0).
+    float engineForce = 0.0f;
+    // Newtons of braking.
+    float brakeForce = 0.0f;
+    // Radians, positive to the right.
+    float steer = 0.0f;
+    // Side grip as a share of the wheel's load.
+    float grip = 1.0f;
+};
+
+struct WheelState {
+    bool onGround = false;
+    // Metres the spring is compressed beyond its rest length (negative when hanging lower).
+    float compression = 0.0f;
+    // Where the wheel's spring is mounted, in world space.
+    glm::vec3 mount{0.0f};
+};
+
+// A Bullet ray-cast vehicle on a car's rigid body, added to the physics world for as long as it lives.
+// Its rays ignore triggers and the car's own colliders.
+class NativeVehicle {
+  public:
+    NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& chassis, const std::vector<WheelSettings>& wheels,
+                  const SuspensionSettings& suspension, const TyreSettings& tyres, float mass);
+    ~NativeVehicle();
+    NativeVehicle(const NativeVehicle&) = delete;
+    NativeVehicle& operator=(const NativeVehicle&) = delete;
+
+    int WheelCount() const;
+    // `stepSeconds`: the physics world's internal step, over which brake forces become impulses.
+    void Command(int wheel, const WheelCommand& command, float stepSeconds);
+    WheelState Wheel(int wheel) const;
+    // The wheel's world pose with its steering and rolling.
+    void WheelPose(int wheel, glm::vec3* position, glm::quat* rotation);
+    const engine::Rigidbody& Chassis() const { return _chassis; }
+
+  private:
+    engine::PhysicsWorld& _world;
+    engine::Rigidbody& _chassis;
+    std::unique_ptr<WheelRaycaster> _raycaster;
+    std::unique_ptr<btRaycastVehicle> _vehicle;
+    float _restLength = 0.3f;
+};
+
+}  // namespace qm::vehicle::internal

@@ -1,0 +1,292 @@
+#include "packages/vehicle/vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/log.h"
+#include "engine/time/time.h"
+#include "packages/vehicle/internal/native_vehicle.h"
+#include "packages/vehicle/vehicle_manager.h"
+
+namespace qm::vehicle {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+
+float MoveTowards(float value, float target, float maxStep) {
+    if (std::abs(target - value) <= maxStep) {
+        return target;
+    }
+    return value + (target > value ? maxStep : -maxStep);
+}
+
+}  // namespace
+
+VehicleInput VehicleInput::Clamped() const {
+    return {std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f),
+            std::clamp(handbrake, 0.0f, 1.0f)};
+}
+
+std::vector<WheelSettings> DefaultWheels() {
+    std::vector<WheelSettings> wheels(4);
+    const float x = 0.75f;
+    const float y = 0.6f;
+    const float z = 1.3f;
+    wheels[0].position = {-x, y, z};
+    wheels[1].position = {x, y, z};
+    wheels[2].position = {-x, y, -z};
+    wheels[3].position = {x, y, -z};
+    for (size_t i = 0; i < 4; ++i) {
+        wheels[i].steered = wheels[i].driven = i < 2;
+        wheels[i].handbrake = i >= 2;
+    }
+    return wheels;
+}
+
+Vehicle::Vehicle() { _drivetrain.Reset(true); }
+
+Vehicle::~Vehicle() = default;
+
+void Vehicle::Reflect(engine::TypeBuilder<Vehicle>& t) {
+    t.Field("mass", &Vehicle::mass)
+        .Field("engine", &Vehicle::engine)
+        .Field("transmission", &Vehicle::transmission)
+        .Field("brakes", &Vehicle::brakes)
+        .Field("steering", &Vehicle::steering)
+        .Field("suspension", &Vehicle::suspension)
+        .Field("tyres", &Vehicle::tyres)
+        .Field("aero", &Vehicle::aero)
+        .Field("wheels", &Vehicle::wheels)
+        .Field("controllable", &Vehicle::controllable)
+        .Field("engineOnAtStart", &Vehicle::engineOnAtStart)
+        .Operation("SetEngineOn", &Vehicle::EngineOnOperation)
+        .Operation("ClearInputOverride", &Vehicle::ClearInputOverride);
+}
+
+engine::Rigidbody* Vehicle::GetRigidbody() const { return Owner().GetComponent<engine::Rigidbody>(); }
+
+float Vehicle::SpeedKmh() const {
+    const engine::Rigidbody* body = GetRigidbody();
+    return body ? glm::length(body->Velocity()) * 3.6f : 0.0f;
+}
+
+float Vehicle::ForwardSpeed() const {
+    const engine::Rigidbody* body = GetRigidbody();
+    return body ? glm::dot(body->Velocity(), GetTransform().Forward()) : 0.0f;
+}
+
+void Vehicle::SetEngineOn(bool on) {
+    _engineSet = true;
+    _drivetrain.SetEngineOn(on);
+}
+
+void Vehicle::SetInputOverride(const VehicleInput& input) { _override = input.Clamped(); }
+
+void Vehicle::SetInputOverride(float throttle, float brake, float steer, float handbrake) {
+    SetInputOverride(VehicleInput{throttle, brake, steer, handbrake});
+}
+
+void Vehicle::ClearInputOverride() { _override.reset(); }
+
+bool Vehicle::IsPlayerVehicle() const {
+    return Owner().GetScene() && Vehicles(GetEngine()).ActivePlayerVehicle() == this;
+}
+
+bool Vehicle::WheelOnGround(size_t wheel) const {
+    return _native && wheel < _wheels.size() && _native->Wheel(static_cast<int>(wheel)).onGround;
+}
+
+float Vehicle::WheelCompression(size_t wheel) const {
+    return _native && wheel < _wheels.size() ? _native->Wheel(static_cast<int>(wheel)).compression : 0.0f;
+}
+
+void Vehicle::WhenCreated() {
+    if (!_engineSet) {
+        _drivetrain.Reset(engineOnAtStart);
+    }
+    if (!GetRigidbody()) {
+        Owner().AddComponent<engine::Rigidbody>();
+    }
+}
+
+void Vehicle::WhenEnabled() {
+    _wheels = wheels.empty() ? DefaultWheels() : wheels;
+    _axles.clear();
+    for (size_t a = 0; a < _wheels.size(); ++a) {
+        for (size_t b = a + 1; b < _wheels.size(); ++b) {
+            const glm::vec3& pa = _wheels[a].position;
+            const glm::vec3& pb = _wheels[b].position;
+            if (std::abs(pa.z - pb.z) < 0.1f && pa.x * pb.x < 0.0f) {
+                _axles.emplace_back(a, b);
+            }
+        }
+    }
+    if (engine::Rigidbody* body = GetRigidbody()) {
+        body->SetMass(mass);
+        // Ray-cast wheels need the body awake at every step.
+        body->SetSleepAllowed(false);
+    }
+    Vehicles(GetEngine()).Register(*this);
+}
+
+void Vehicle::WhenDisabled() {
+    _native.reset();
+    _steerAngle = 0.0f;
+    Vehicles(GetEngine()).Unregister(*this);
+}
+
+bool Vehicle::EnsureNative() {
+    engine::Rigidbody* body = GetRigidbody();
+    if (_native && (!body || !body->IsSimulated() || &_native->Chassis() != body)) {
+        _native.reset();
+    }
+    if (_native) {
+        return true;
+    }
+    auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
+    if (!body || !body->IsSimulated() || !world) {
+        return false;
+    }
+    _native = std::make_unique<internal::NativeVehicle>(*world, *body, _wheels, suspension, tyres, mass);
+    return true;
+}
+
+VehicleInput Vehicle::ResolveInput() const {
+    if (_override) {
+        return *_override;
+    }
+    if (!controllable) {
+        return VehicleInput{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    if (!IsPlayerVehicle()) {
+        return {};
+    }
+    return Vehicles(GetEngine()).PlayerInput();
+}
+
+float Vehicle::DrivenRadius() const {
+    float sum = 0.0f;
+    int count = 0;
+    for (const WheelSettings& w : _wheels) {
+        if (w.driven) {
+            sum += w.radius;
+            ++count;
+        }
+    }
+    return count ? sum / static_cast<float>(count) : 0.33f;
+}
+
+void Vehicle::EveryFixedStep() {
+    if (!EnsureNative()) {
+        return;
+    }
+    const float dt = static_cast<float>(GetEngine().GetTime().FixedDeltaTime());
+    const auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
+    _applied = ResolveInput().Clamped();
+    const internal::DriveOutput drive =
+        _drivetrain.Step(engine, transmission, _applied, ForwardSpeed(), DrivenRadius(), dt);
+    Steer(_applied, dt);
+    DriveWheels(_applied, drive, dt / static_cast<float>(world->Substeps()));
+    PushBody(dt);
+}
+
+void Vehicle::Steer(const VehicleInput& input, float dt) {
+    const float reach = std::clamp(SpeedKmh() / std::max(steering.highSpeedKmh, 1.0f), 0.0f, 1.0f);
+    const float lock = steering.maxAngle + (steering.highSpeedAngle - steering.maxAngle) * reach;
+    const float target = input.steer * lock;
+    const bool returning = std::abs(target) < std::abs(_steerAngle) || target * _steerAngle < 0.0f;
+    _steerAngle = MoveTowards(_steerAngle, target, (returning ? steering.returnSpeed : steering.steerSpeed) * dt);
+}
+
+void Vehicle::DriveWheels(const VehicleInput& input, const internal::DriveOutput& drive, float stepSeconds) {
+    int driven = 0;
+    int handbraked = 0;
+    int front = 0;
+    for (const WheelSettings& w : _wheels) {
+        driven += w.driven ? 1 : 0;
+        handbraked += w.handbrake ? 1 : 0;
+        front += w.position.z > 0.0f ? 1 : 0;
+    }
+    const int rear = static_cast<int>(_wheels.size()) - front;
+    const float frontShare = std::clamp(brakes.frontShare, 0.0f, 1.0f);
+    const bool locked = input.handbrake > 0.5f;
+    for (size_t i = 0; i < _wheels.size(); ++i) {
+        const WheelSettings& w = _wheels[i];
+        const bool isFront = w.position.z > 0.0f;
+        const int axleCount = isFront ? front : rear;
+        const float share = axleCount ? (isFront ? frontShare : 1.0f - frontShare) / static_cast<float>(axleCount) : 0.0f;
+        internal::WheelCommand command;
+        command.brakeForce = drive.brake * brakes.brakeForce * share;
+        if (w.handbrake) {
+            command.brakeForce += input.handbrake * brakes.handbrakeForce / static_cast<float>(handbraked);
+        }
+        if (w.driven) {
+            command.brakeForce += drive.engineBraking / static_cast<float>(driven);
+            // Bullet lets a wheel's drive replace its brake, so a braked wheel gets no drive.
+            const bool braked = drive.brake > 0.05f || (w.handbrake && input.handbrake > 0.05f);
+            command.engineForce = braked ? 0.0f : drive.wheelForce / static_cast<float>(driven);
+        }
+        command.steer = w.steered ? glm::radians(_steerAngle) : 0.0f;
+        command.grip = tyres.grip * (w.handbrake && locked ? std::clamp(brakes.lockedGrip, 0.0f, 1.0f) : 1.0f);
+        _native->Command(static_cast<int>(i), command, stepSeconds);
+    }
+}
+
+void Vehicle::PushBody(float dt) {
+    engine::Rigidbody& body = *GetRigidbody();
+    if (body.IsKinematic() || dt <= 0.0f) {
+        return;
+    }
+    const glm::vec3 velocity = body.Velocity();
+    const float speed = glm::length(velocity);
+    const glm::vec3 up = GetTransform().Up();
+    glm::vec3 force(0.0f);
+    bool grounded = false;
+    for (size_t i = 0; i < _wheels.size(); ++i) {
+        grounded = grounded || _native->Wheel(static_cast<int>(i)).onGround;
+    }
+    if (speed > 0.01f) {
+        const glm::vec3 along = velocity / speed;
+        force -= along * (aero.drag * speed * speed);
+        if (grounded) {
+            // Faded in over the first half metre per second, so a standing car does not jitter.
+            force -= along * (tyres.rollingResistance * mass * kGravity * std::min(1.0f, speed / 0.5f));
+            force -= up * (aero.downforce * speed * speed);
+        }
+    }
+    body.AddForce(force);
+    for (const auto& [a, b] : _axles) {
+        const internal::WheelState left = _native->Wheel(static_cast<int>(a));
+        const internal::WheelState right = _native->Wheel(static_cast<int>(b));
+        if (!left.onGround || !right.onGround) {
+            continue;
+        }
+        // Lifts the side that dips and holds down the side that rises.
+        const float push = suspension.antiRoll * (left.compression - right.compression);
+        body.AddForceAtPosition(up * push, left.mount);
+        body.AddForceAtPosition(-up * push, right.mount);
+    }
+}
+
+void Vehicle::EveryFrame() {
+    if (!_native) {
+        return;
+    }
+    for (size_t i = 0; i < _wheels.size(); ++i) {
+        engine::SceneObject* visual = _wheels[i].visual.Get();
+        if (!visual) {
+            continue;
+        }
+        glm::vec3 position;
+        glm::quat rotation;
+        _native->WheelPose(static_cast<int>(i), &position, &rotation);
+        visual->GetTransform().SetPositionAndRotation(position, rotation);
+    }
+}
+
+}  // namespace qm::vehicle

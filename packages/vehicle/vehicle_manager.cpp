@@ -1,0 +1,151 @@
+#include "packages/vehicle/vehicle_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/object_template.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "packages/vehicle/chase_camera.h"
+#include "packages/vehicle/demo_vehicles_so.h"
+#include "packages/vehicle/vehicle.h"
+
+namespace qm::vehicle {
+
+VehicleManager::VehicleManager(engine::Engine& engine) : _engine(engine) {
+    SetMobileController(engine.Prefs().GetInt(kControlSchemeKey, static_cast<int>(ControlScheme::Buttons)));
+}
+
+Vehicle* VehicleManager::Spawn(const engine::ObjectTemplate& templ, const glm::vec3& position,
+                               const glm::quat& rotation) {
+    engine::SceneObject* root = _engine.Instantiate(templ, position, rotation);
+    if (!root) {
+        return nullptr;
+    }
+    auto* vehicle = root->GetComponent<Vehicle>();
+    if (!vehicle) {
+        _engine.GetLog().Error(templ.AssetPath() + ": a car template needs a Vehicle on its root");
+        root->Destroy();
+    }
+    return vehicle;
+}
+
+Vehicle* VehicleManager::SpawnPlayerVehicle(const engine::ObjectTemplate& templ, const glm::vec3& position,
+                                            const glm::quat& rotation) {
+    Vehicle* vehicle = Spawn(templ, position, rotation);
+    if (vehicle) {
+        vehicle->SetControllable(true);
+        SetActivePlayerVehicle(vehicle);
+    }
+    return vehicle;
+}
+
+Vehicle* VehicleManager::SpawnDisplayVehicle(const engine::ObjectTemplate& templ, const glm::vec3& position,
+                                             const glm::quat& rotation) {
+    Vehicle* vehicle = Spawn(templ, position, rotation);
+    if (vehicle) {
+        vehicle->SetControllable(false);
+        vehicle->SetEngineOn(true);
+        if (engine::Rigidbody* body = vehicle->GetRigidbody()) {
+            body->SetKinematic(true);
+        }
+    }
+    return vehicle;
+}
+
+void VehicleManager::SetActivePlayerVehicle(Vehicle* vehicle) {
+    _player.Reset(vehicle);
+    _player.SetFieldName("active player vehicle");
+}
+
+ChaseCamera* VehicleManager::ActivePlayerCamera() const { return _cameras.empty() ? nullptr : _cameras.back(); }
+
+void VehicleManager::SetMobileController(int index) {
+    if (index == static_cast<int>(ControlScheme::SteeringWheel) || index == static_cast<int>(ControlScheme::Buttons)) {
+        _scheme = static_cast<ControlScheme>(index);
+    }
+}
+
+VehicleInput VehicleManager::OnScreenInput() const {
+    VehicleInput input;
+    for (const Contribution& c : _onScreen) {
+        switch (c.axis) {
+            case DriveAxis::Throttle:
+                input.throttle = std::max(input.throttle, c.value);
+                break;
+            case DriveAxis::Brake:
+                input.brake = std::max(input.brake, c.value);
+                break;
+            case DriveAxis::Steer:
+                input.steer += c.value;
+                break;
+            case DriveAxis::Handbrake:
+                input.handbrake = std::max(input.handbrake, c.value);
+                break;
+        }
+    }
+    return input.Clamped();
+}
+
+VehicleInput VehicleManager::PlayerInput() const {
+    const engine::Input& device = _engine.GetInput();
+    const VehicleInput screen = OnScreenInput();
+    const float steer = device.Axis("steer");
+    VehicleInput input;
+    input.throttle = std::max(device.Axis("throttle"), screen.throttle);
+    input.brake = std::max(device.Axis("brake"), screen.brake);
+    input.handbrake = std::max(device.Axis("handbrake"), screen.handbrake);
+    input.steer = std::abs(screen.steer) > std::abs(steer) ? screen.steer : steer;
+    return input.Clamped();
+}
+
+void VehicleManager::SetOnScreenInput(const void* source, DriveAxis axis, float value) {
+    for (Contribution& c : _onScreen) {
+        if (c.source == source && c.axis == axis) {
+            c.value = value;
+            return;
+        }
+    }
+    _onScreen.push_back({source, axis, value});
+}
+
+void VehicleManager::ClearOnScreenInput(const void* source) {
+    std::erase_if(_onScreen, [&](const Contribution& c) { return c.source == source; });
+}
+
+DemoVehiclesSO* VehicleManager::DemoVehicles() {
+    if (!_demoVehiclesLoaded) {
+        _demoVehiclesLoaded = true;
+        _demoVehicles = _engine.Assets().Load<DemoVehiclesSO>(kDemoVehiclesAsset);
+        if (!_demoVehicles) {
+            _engine.GetLog().Warning("no demo-vehicle list at " + std::string(kDemoVehiclesAsset));
+        }
+    }
+    return _demoVehicles;
+}
+
+void VehicleManager::SetDemoVehicles(DemoVehiclesSO* list) {
+    _demoVehicles = list;
+    _demoVehiclesLoaded = true;
+}
+
+void VehicleManager::Register(Vehicle& vehicle) { _vehicles.push_back(&vehicle); }
+
+void VehicleManager::Unregister(Vehicle& vehicle) { std::erase(_vehicles, &vehicle); }
+
+void VehicleManager::Register(ChaseCamera& camera) { _cameras.push_back(&camera); }
+
+void VehicleManager::Unregister(ChaseCamera& camera) { std::erase(_cameras, &camera); }
+
+VehicleManager& Vehicles(engine::Engine& engine) {
+    if (VehicleManager* manager = engine.FindExtension<VehicleManager>()) {
+        return *manager;
+    }
+    return engine.AddExtension(std::make_unique<VehicleManager>(engine));
+}
+
+}  // namespace qm::vehicle
