@@ -86,7 +86,7 @@ AudioCueKey AudioManager::PlayAudioCue(AudioCueSO* audioCue, AudioConfigurationS
     return _soundEmitterVault.Add(audioCue, std::move(emitters));
 }
 
-bool AudioManager::StopAudioCue(AudioCueKey audioCueKey) {
+bool AudioManager::StopAudioCue(const AudioCueKey& audioCueKey) {
     SoundEmitterVault::Emitters emitters;
     if (!_soundEmitterVault.Get(audioCueKey, emitters)) {
         return false;
@@ -101,7 +101,7 @@ bool AudioManager::StopAudioCue(AudioCueKey audioCueKey) {
     return true;
 }
 
-bool AudioManager::FinishAudioCue(AudioCueKey audioCueKey) {
+bool AudioManager::FinishAudioCue(const AudioCueKey& audioCueKey) {
     SoundEmitterVault::Emitters emitters;
     if (!_soundEmitterVault.Get(audioCueKey, emitters)) {
         GetEngine().GetLog().Warning(kFinishNotFound);
@@ -174,7 +174,7 @@ AudioCueKey AudioManager::PlayMusicTrack(AudioCueSO* audioCue, AudioConfiguratio
     return AudioCueKey::Invalid;
 }
 
-bool AudioManager::StopMusic(AudioCueKey /*key*/) {
+bool AudioManager::StopMusic(const AudioCueKey& /*key*/) {
     SoundEmitter* current = _musicSoundEmitter.Get();
     if (!current || !current->IsPlaying()) {
         return false;

@@ -53,17 +53,17 @@ class AudioManager : public engine::Component {
     // plays (an error is logged) and the key is still new.
     AudioCueKey PlayAudioCue(AudioCueSO* audioCue, AudioConfigurationSO* settings, glm::vec3 position);
     // Stops the key's emitters at once and pools them; false (quietly) for a key not registered.
-    bool StopAudioCue(AudioCueKey audioCueKey);
+    bool StopAudioCue(const AudioCueKey& audioCueKey);
     // Lets the key's looping emitters end after their current pass; false, with a warning, for a key
     // not registered.
-    bool FinishAudioCue(AudioCueKey audioCueKey);
+    bool FinishAudioCue(const AudioCueKey& audioCueKey);
     // Changes the music; the same clip already playing goes on undisturbed, and a request without a
     // cue (a scene without music) or without a configuration keeps the current music. Always
     // returns AudioCueKey::Invalid; `positionInSpace` is not used.
     AudioCueKey PlayMusicTrack(AudioCueSO* audioCue, AudioConfigurationSO* audioConfiguration,
                                glm::vec3 positionInSpace);
     // Stops the current music at once; false when none plays. `key` is not used.
-    bool StopMusic(AudioCueKey key);
+    bool StopMusic(const AudioCueKey& key);
     void TimelineInterruptsMusic();
 
     void ChangeMasterVolume(float newVolume);

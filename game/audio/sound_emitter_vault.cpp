@@ -14,7 +14,7 @@ void SoundEmitterVault::Add(const AudioCueKey& key, Emitters emitters) {
 }
 
 AudioCueKey SoundEmitterVault::Add(AudioCueSO* cue, Emitters emitters) {
-    const AudioCueKey key = GetKey(cue);
+    AudioCueKey key = GetKey(cue);
     Add(key, std::move(emitters));
     return key;
 }

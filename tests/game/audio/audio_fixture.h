@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ namespace qm::test {
 //   Blip      one 2-second clip            Loop      one 4-second clip, looping
 //   TrackA    a 50-second clip             TrackB    a 45-second clip
 //   TrackC    a 20-second clip             Empty     no clips (looping, as music is)
-// Scene "Level" is an empty second scene. Scene "Main" holds the AudioManager (playing through `managerPool`, with `managerFields` added to
-// its fields) unless `withManager` is false. "audio/LonelyPool" is a pool without a factory.
+// Scene "Level" is an empty second scene. Scene "Main" holds the AudioManager (playing through `managerPool`,
+// with `managerFields` added to its fields) unless `withManager` is false. "audio/LonelyPool" is a pool
+// without a factory.
 class AudioContentFixture : public EngineFixture {
   protected:
     void WriteAudioContent(bool withManager = true, const std::string& managerFields = "") {
@@ -143,7 +145,7 @@ class AudioContentFixture : public EngineFixture {
         return out;
     }
     int Playing() const { return system->PlayingCount(); }
-    void RunSeconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    void RunSeconds(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0))); }
 
     // The pool the manager plays through (Boot reads it).
     std::string managerPool = "audio/EmitterPool";
