@@ -55,7 +55,10 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
 
     auto* headless = cli.add_flag("--headless", options.headless,
                                   "Run with no window, no sound and a simulated clock (1/60 s a frame)");
-    cli.add_flag("--window", options.window, "Run in a window")->excludes(headless);
+    cli.add_flag("--window", options.window,
+                 "Draw a scenario in a window, frame by frame on its simulated clock (a scenario runs "
+                 "headless otherwise; the game itself always opens one)")
+        ->excludes(headless);
     auto* framesOption = cli.add_option("--frames", frames, "Run N frames, then exit")->type_name("N");
     cli.add_option("--data-dir", dataDir,
                    "Saved data and logs (default: $QUILLMARK_DATA_DIR, else $XDG_DATA_HOME/quillmark, else "
@@ -69,7 +72,7 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
     cli.add_option("--scenario", scenario, "Run an automation scenario and exit with its result")
         ->type_name("FILE")
         ->excludes(framesOption);
-    cli.add_option("--size", size, "Window size in pixels")->type_name("WxH");
+    cli.add_option("--size", size, "Window size (default 1280x720)")->type_name("WxH");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -114,6 +117,10 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
     options.dataDir = ResolveDataDir(dataDir, environment);
     if (options.dataDir.empty()) {
         return Refuse("no place for saved data: HOME is not set; give --data-dir DIR");
+    }
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const std::optional<std::string> value = environment(name);
+        options.displayNamed = options.displayNamed || (value && !value->empty());
     }
     options.contentDir = ResolveContentDir(contentDir, environment, QM_DEFAULT_CONTENT_DIR);
     CommandLineResult result;

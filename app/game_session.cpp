@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/log.h"
+#include "engine/render/render_system.h"
 #include "engine/time/wall_clock.h"
 
 namespace qm::app {
@@ -15,7 +16,7 @@ GameSession::~GameSession() = default;
 
 void GameSession::CreateEngine() {
     engine::EngineOptions options;
-    options.headless = true;
+    options.headless = !_options.realClock;
     options.dataDir = _options.dataDir;
     options.contentDir = _options.contentDir;
     options.seed = _options.seed;
@@ -23,7 +24,35 @@ void GameSession::CreateEngine() {
     _engine = std::make_unique<engine::Engine>(std::move(options));
 }
 
+bool GameSession::OpenDisplay(std::string& error) {
+    if (!_options.window || _display.render) {
+        return true;
+    }
+    _display = engine::OpenWindow(*_engine, *_options.window, error);
+    return _display.render != nullptr;
+}
+
+bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    if (!_display.render) {
+        engine::WindowOptions offscreen;
+        offscreen.width = 1920;
+        offscreen.height = 1080;
+        offscreen.offscreen = true;
+        std::string why;
+        _display = engine::OpenWindow(*_engine, offscreen, why);
+        if (!_display.render) {
+            error = "no offscreen drawing context: " + why;
+            return false;
+        }
+    }
+    return _display.render->SaveScreenshot(file, error);
+}
+
 bool GameSession::Start(std::string& error) {
+    if (!OpenDisplay(error)) {
+        error = "cannot open a window: " + error;
+        return false;
+    }
     const size_t before = _engine->GetLog().Captured().size();
     if (_engine->Boot()) {
         _running = true;
@@ -47,6 +76,7 @@ void GameSession::Stop() {
     const int offset = oldClock.UtcOffsetMinutes(now);
 
     _engine->Shutdown();
+    _display = {};
     for (engine::LogEntry& entry : _engine->GetLog().Captured()) {
         _earlierLog.push_back(std::move(entry.message));
     }

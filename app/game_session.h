@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/sdl/open_window.h"
 
 namespace qm::app {
 
@@ -18,9 +19,13 @@ struct SessionOptions {
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;
     bool logToTerminal = true;
+    // The wall-clock frame time (the player's run); otherwise the simulated 1/60 s a frame.
+    bool realClock = false;
+    // Set: every engine of the session draws into this window, opened before it boots.
+    std::optional<engine::WindowOptions> window;
 };
 
-// The game in this process: a headless engine on one data dir that can be started, stopped and
+// The game in this process: an engine on one data dir that can be started, stopped and
 // started again, so a scenario can prove what survives a restart. There is always an engine: before
 // the first start and after a stop it is a fresh one that has loaded nothing, whose preferences and
 // wall clock can already be set.
@@ -42,6 +47,14 @@ class GameSession {
     // its time.
     void Stop();
 
+    // Opens the session's window now if it has one and it is not open yet. False with `error` when
+    // it cannot be had (no display).
+    bool OpenDisplay(std::string& error);
+    // Draws the current state into a PNG. A session without a window draws through a hidden
+    // offscreen one at 1920×1080 (the headless interface size), opened at the first call.
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    bool HasDisplay() const { return _display.render != nullptr; }
+
     // Captured log messages containing `text`, over every engine of this session.
     size_t LogCount(std::string_view text) const;
     size_t LogMessageCount() const;
@@ -56,6 +69,7 @@ class GameSession {
     // Messages of the engines already stopped.
     std::vector<std::string> _earlierLog;
     bool _running = false;
+    engine::DisplayParts _display;
 };
 
 }  // namespace qm::app

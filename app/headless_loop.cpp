@@ -52,9 +52,6 @@ class StopSignals {
 int HeadlessLoop::Run() {
     engine::Engine& engine = _session.GetEngine();
     engine::Log& log = engine.GetLog();
-    if (_options.announceNoWindow) {
-        log.Info("This build has no window yet: running headless");
-    }
     std::string error;
     if (!_session.Start(error)) {
         log.Error("The game could not start: " + error);
@@ -71,7 +68,7 @@ int HeadlessLoop::Run() {
         }
         engine.RunFrame();
         ++frames;
-        if (!_options.frames) {
+        if (!_options.frames && _options.paceFrames) {
             const int rate =
                 engine.App().TargetFrameRate() > 0 ? engine.App().TargetFrameRate() : kDefaultFrameRate;
             nextFrame +=

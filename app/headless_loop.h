@@ -10,13 +10,14 @@ class GameSession;
 struct LoopOptions {
     // Frames to run; none: until the game asks to quit (or the process is interrupted).
     std::optional<int64_t> frames;
-    // Say in the log that the run is headless because this build has no window.
-    bool announceNoWindow = false;
+    // An open-ended run sleeps to the target frame rate. A window paces its own frames (and waits
+    // for the display), so its loop must not sleep on top.
+    bool paceFrames = true;
 };
 
-// The headless main loop: boot, then frames on the simulated clock until the game quits. A run with
-// a frame count goes as fast as it can; an open-ended one is paced to the target frame rate so that
-// it does not spin a processor core while it waits for the player.
+// The main loop: boot, then frames until the game quits. A headless run with a frame count goes as
+// fast as it can; an open-ended one is paced to the target frame rate so that it does not spin a
+// processor core while it waits for the player.
 class HeadlessLoop {
   public:
     HeadlessLoop(GameSession& session, LoopOptions options) : _session(session), _options(options) {}

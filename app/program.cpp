@@ -1,7 +1,9 @@
 #include "app/program.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -24,24 +26,74 @@ SessionOptions SessionFrom(const RunOptions& options) {
     return session;
 }
 
-}  // namespace
-
-int Program::Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    if (options.window) {
-        err << "quillmark: not available in this build: window" << std::endl;
-        return kUnavailable;
+engine::WindowOptions WindowFrom(const RunOptions& options) {
+    engine::WindowOptions window;
+    window.title = "Quillmark";
+    if (options.size) {
+        window.width = options.size->width;
+        window.height = options.size->height;
     }
-    if (options.scenario) {
-        return RunScenario(options, out, err);
-    }
-    GameSession session(SessionFrom(options));
-    LoopOptions loop;
-    loop.frames = options.frames;
-    loop.announceNoWindow = !options.headless;
-    return HeadlessLoop(session, loop).Run();
+    return window;
 }
 
-int Program::RunScenario(const RunOptions& options, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+std::filesystem::path Program::DemoDataDir(const RunOptions& options) {
+    return options.dataDir / "demo";
+}
+
+std::filesystem::path Program::DemoShotsDir(const RunOptions& options) {
+    return options.dataDir / "demo-shots";
+}
+
+int Program::Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.scenario) {
+        return RunScenario(options, {}, out, err);
+    }
+    if (options.headless) {
+        GameSession session(SessionFrom(options));
+        LoopOptions loop;
+        loop.frames = options.frames;
+        return HeadlessLoop(session, loop).Run();
+    }
+    return RunWindowed(options, out, err);
+}
+
+int Program::RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (options.displayNamed) {
+        SessionOptions windowed = SessionFrom(options);
+        windowed.realClock = true;
+        windowed.window = WindowFrom(options);
+        GameSession session(std::move(windowed));
+        if (session.OpenDisplay(error)) {
+            LoopOptions loop;
+            loop.frames = options.frames;
+            loop.paceFrames = false;
+            return HeadlessLoop(session, loop).Run();
+        }
+    }
+    err << fmt::format("quillmark: no display to open a window on ({}): playing the demo instead", error)
+        << std::endl;
+    return RunDemo(options, out, err);
+}
+
+int Program::RunDemo(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    RunOptions demo = options;
+    demo.scenario = options.contentDir / "demo" / "demo.scenario";
+    demo.window = false;
+    // A fresh data dir each time, so the demo always begins at the consent window.
+    demo.dataDir = DemoDataDir(options);
+    std::error_code ignored;
+    std::filesystem::remove_all(demo.dataDir, ignored);
+    const std::filesystem::path shots = DemoShotsDir(options);
+    out << fmt::format("demo: {}, screenshots (offscreen) into {}", demo.scenario->string(), shots.string())
+        << std::endl;
+    return RunScenario(demo, shots, out, err);
+}
+
+int Program::RunScenario(const RunOptions& options, const std::filesystem::path& shotsDir,
+                         std::ostream& out, std::ostream& err) {
     const std::string file = options.scenario->string();
     std::ifstream in(*options.scenario, std::ios::binary);
     std::ostringstream text;
@@ -56,9 +108,24 @@ int Program::RunScenario(const RunOptions& options, std::ostream& out, std::ostr
         }
         return kUnavailable;
     }
-    GameSession session(SessionFrom(options));
+    SessionOptions sessionOptions = SessionFrom(options);
+    if (options.window) {
+        // The simulated clock stays, so a windowed run takes the same steps as a headless one; each
+        // frame is drawn, unpaced.
+        sessionOptions.window = WindowFrom(options);
+    }
+    auto session = std::make_unique<GameSession>(sessionOptions);
+    if (std::string error; !session->OpenDisplay(error)) {
+        err << fmt::format("quillmark: cannot open a window ({}): running the scenario headless", error)
+            << std::endl;
+        session.reset();
+        sessionOptions.window.reset();
+        session = std::make_unique<GameSession>(sessionOptions);
+    }
     out << fmt::format("scenario {} ({} steps)", file, scenario.steps.size()) << std::endl;
-    return ScenarioRunner(session, out).Run(scenario.steps);
+    ScenarioRunner runner(*session, out);
+    runner.SetScreenshotFolder(shotsDir);
+    return runner.Run(scenario.steps);
 }
 
 }  // namespace qm::app

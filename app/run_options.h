@@ -22,6 +22,9 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> scenario;
     std::optional<WindowSize> size;
+    // The environment names a display server ($DISPLAY, $WAYLAND_DISPLAY) or a video driver
+    // ($SDL_VIDEODRIVER). Without one SDL may still make a window that nobody can see.
+    bool displayNamed = false;
 };
 
 }  // namespace qm::app

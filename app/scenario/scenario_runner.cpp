@@ -143,6 +143,21 @@ ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
     return {};
 }
 
+ScenarioRunner::Failure ScenarioRunner::Screenshot(const std::string& file) {
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    const std::filesystem::path given(file);
+    const std::filesystem::path target =
+        given.is_relative() && !_shotsFolder.empty() ? _shotsFolder / given : given;
+    std::string error;
+    if (!_session.SaveScreenshot(target, error)) {
+        return {{}, fmt::format("cannot save the screenshot {}: {}", target.string(), error)};
+    }
+    _out << fmt::format("  saved {}", target.string()) << std::endl;
+    return {};
+}
+
 ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
     engine::Engine& engine = _session.GetEngine();
     ReflectedAccess access(engine);
@@ -181,7 +196,7 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
         case StepKind::Autopilot:
             return Autopilot(step.path);
         case StepKind::Screenshot:
-            return {{}, Unavailable("screenshot")};
+            return Screenshot(step.value.text);
         case StepKind::Invoke:
             return {{}, access.Invoke(step.path, step.type, step.name, step.arguments)};
         case StepKind::PrefsClear:

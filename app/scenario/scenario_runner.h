@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ class GameSession;
 class ScenarioRunner {
   public:
     ScenarioRunner(GameSession& session, std::ostream& out) : _session(session), _out(out) {}
+
+    // Where relative `screenshot` files go; empty: the working folder.
+    void SetScreenshotFolder(std::filesystem::path folder) { _shotsFolder = std::move(folder); }
 
     // 0 when every step passed, 1 at the first failed one.
     int Run(const std::vector<Step>& steps);
@@ -40,9 +44,11 @@ class ScenarioRunner {
     // Hands the player car to an AutopilotDriver along the level's solution path, or straight to the
     // object at `path`; returns at once while the car drives on in later frames.
     Failure Autopilot(const std::string& path);
+    Failure Screenshot(const std::string& file);
 
     GameSession& _session;
     std::ostream& _out;
+    std::filesystem::path _shotsFolder;
 };
 
 }  // namespace qm::app

@@ -43,6 +43,24 @@ TEST(CommandLine, NothingGivenRunsUntilQuitWithBuiltInContent) {
     EXPECT_EQ(r.options->contentDir, QM_CONTENT_DIR);
 }
 
+TEST(CommandLine, ADisplayIsNamedByAnyOfItsVariablesWhenNotEmpty) {
+    const struct {
+        std::map<std::string, std::string> vars;
+        bool named;
+    } cases[] = {
+        {{{"HOME", "/h"}}, false},
+        {{{"HOME", "/h"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+        {{{"HOME", "/h"}, {"DISPLAY", ":0"}}, true},
+        {{{"HOME", "/h"}, {"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        {{{"HOME", "/h"}, {"SDL_VIDEODRIVER", "offscreen"}}, true},
+    };
+    for (const auto& c : cases) {
+        const CommandLineResult r = CommandLine::Parse({}, Env(c.vars));
+        ASSERT_TRUE(r.options) << r.message;
+        EXPECT_EQ(r.options->displayNamed, c.named) << c.vars.size();
+    }
+}
+
 TEST(CommandLine, HelpIsNotAnError) {
     const CommandLineResult r = CommandLine::Parse({"--help"}, kHome);
     EXPECT_FALSE(r.options);

@@ -1,7 +1,10 @@
 #include "app/program.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,11 @@ class ProgramTest : public ::testing::Test {
         std::filesystem::path file = _temp.path() / "test.scenario";
         std::ofstream(file, std::ios::binary) << text;
         return file;
+    }
+    void WriteContent(const std::string& relative, const std::string& text) {
+        const std::filesystem::path file = _options.contentDir / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
     }
     int Run() { return Program::Run(_options, _out, _err); }
 
@@ -58,10 +66,61 @@ TEST_F(ProgramTest, UnreadableScenarioExitsTwo) {
     EXPECT_NE(_err.str().find("cannot read the scenario"), std::string::npos) << _err.str();
 }
 
-TEST_F(ProgramTest, WindowIsNotAvailableYet) {
+// SDL cannot open a window on a video driver that does not exist, whatever displays the machine has.
+class NoDisplay {
+  public:
+    NoDisplay() {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) {
+            _old = old;
+        }
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    }
+    ~NoDisplay() {
+        if (_old) {
+            setenv("SDL_VIDEODRIVER", _old->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+    }
+    NoDisplay(const NoDisplay&) = delete;
+    NoDisplay& operator=(const NoDisplay&) = delete;
+
+  private:
+    std::optional<std::string> _old;
+};
+
+TEST_F(ProgramTest, WindowedScenarioWithoutADisplayRunsHeadlessAndSaysSo) {
+    const NoDisplay noDisplay;
     _options.window = true;
-    EXPECT_EQ(Run(), 2);
-    EXPECT_NE(_err.str().find("not available in this build: window"), std::string::npos) << _err.str();
+    _options.scenario = WriteScenario("prefs set-int A 1\nexpect prefs-int A == 1\n");
+    EXPECT_EQ(Run(), 0) << _out.str();
+    EXPECT_NE(_err.str().find("cannot open a window"), std::string::npos) << _err.str();
+    EXPECT_NE(_err.str().find("running the scenario headless"), std::string::npos) << _err.str();
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheGamePlaysTheDemoIntoItsOwnDataDir) {
+    const NoDisplay noDisplay;
+    WriteContent("build.json", R"({"scenes": [{"name": "Main", "path": "scenes/Main.scene.json"}]})");
+    WriteContent("scenes/Main.scene.json", R"({"objects": [{"id": 1, "name": "Thing"}]})");
+    WriteContent("demo/demo.scenario", "prefs set-int DemoRan 1\nstart\nexpect active //Thing\nscreenshot one.png\n");
+    // Left by an earlier demo: the demo starts from nothing.
+    std::filesystem::create_directories(Program::DemoDataDir(_options) / "stale");
+
+    EXPECT_EQ(Run(), 0) << _out.str() << _err.str();
+    EXPECT_NE(_err.str().find("playing the demo instead"), std::string::npos) << _err.str();
+    const std::filesystem::path shot = Program::DemoShotsDir(_options) / "one.png";
+    EXPECT_NE(_out.str().find(Program::DemoShotsDir(_options).string()), std::string::npos) << _out.str();
+    EXPECT_NE(_out.str().find("[4] screenshot one.png"), std::string::npos) << _out.str();
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+    EXPECT_FALSE(std::filesystem::exists(Program::DemoDataDir(_options) / "stale"));
+    EXPECT_TRUE(std::filesystem::exists(Program::DemoDataDir(_options) / "preferences.sqlite3"));
+}
+
+TEST_F(ProgramTest, ADemoThatFailsExitsOne) {
+    const NoDisplay noDisplay;
+    WriteContent("demo/demo.scenario", "expect quit-requested\n");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(_out.str().find("FAILED at line 1"), std::string::npos) << _out.str();
 }
 
 TEST_F(ProgramTest, HeadlessRunThatCannotBootExitsOneAndLogsWhy) {

@@ -1,7 +1,12 @@
 #include "app/scenario/scenario_runner.h"
 #include "engine/input/input.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "engine/platform/application.h"
+#include "engine/render/pixel_image.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/time/time.h"
@@ -64,14 +69,32 @@ TEST_F(ScenarioRunnerTest, WaitUntilStopsAtOnceOnAConditionThatCannotHold) {
     EXPECT_TRUE(Printed("seen: Main:/Holder has no Text (it has: ProbeComponent)")) << Output();
 }
 
-TEST_F(ScenarioRunnerTest, CommandsOfPartsNotBuiltFailAndSaySo) {
-    for (const std::string part : {"screenshot out.png"}) {
-        EXPECT_EQ(Run("start\n" + part + "\n"), 1) << part;
-        const std::string name = part.substr(0, part.find(' '));
-        EXPECT_TRUE(Printed("FAILED at line 2: " + part + "\n  seen: not available in this build: " + name))
-            << Output();
-        ASSERT_EQ(Run("quit\n"), 0) << Output();
-    }
+TEST_F(ScenarioRunnerTest, ScreenshotDrawsOffscreenAtTheHeadlessInterfaceSize) {
+    EXPECT_EQ(Run("screenshot early.png\n"), 1);
+    EXPECT_TRUE(Printed("seen: the game is not running (add start)")) << Output();
+
+    const std::filesystem::path file = _temp.path() / "shots" / "main.png";
+    ASSERT_EQ(Run("start\nscreenshot " + file.string() + "\nframes 2\nscreenshot " + file.string() + "\n"), 0)
+        << Output();
+    EXPECT_TRUE(Printed("  saved " + file.string())) << Output();
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::PixelImage image;
+    std::string error;
+    ASSERT_TRUE(engine::DecodeImage(bytes, image, error)) << error;
+    EXPECT_EQ(image.width, 1920);
+    EXPECT_EQ(image.height, 1080);
+    // Frames after the context was made keep running with it.
+    EXPECT_EQ(E().GetTime().FrameCount(), 2u);
+}
+
+TEST_F(ScenarioRunnerTest, RelativeScreenshotsGoToTheFolderGivenAndSurviveARestart) {
+    const app::Scenario scenario = app::ScenarioParser::Parse("start\nscreenshot a.png\nrestart\nscreenshot b/c.png\n");
+    app::ScenarioRunner runner(*_session, _out);
+    runner.SetScreenshotFolder(_temp.path() / "folder");
+    ASSERT_EQ(runner.Run(scenario.steps), 0) << Output();
+    EXPECT_TRUE(std::filesystem::is_regular_file(_temp.path() / "folder" / "a.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(_temp.path() / "folder" / "b" / "c.png"));
 }
 
 TEST_F(ScenarioRunnerTest, InputHoldsADrivingAxisAndAutopilotNeedsACar) {
