@@ -159,18 +159,26 @@ TEST_F(GameManagerTest, PauseMutesAndFreezesTheResultWaitUntilResume) {
 TEST_F(GameManagerTest, WindowButtonsLoadScenesAndLeavingThePauseUnmutes) {
     StartLevel(GameModes::FreeMode, 0, WeatherModes::Night);
     struct Case {
-        void (GameManager::*press)();
+        const char* button;
         const char* scene;
         float timeScaleAfter;
     };
-    for (const Case& c : {Case{&GameManager::Restart, "FreeModeNight", 1.0f}, Case{&GameManager::Home, "MainMenu", 1.0f},
-                          Case{&GameManager::Continue, "FreeModeNight", 0.0f}}) {
+    const Case cases[] = {{"Restart", "FreeModeNight", 1.0f}, {"Home", "MainMenu", 1.0f},
+                          {"Continue", "FreeModeNight", 0.0f}};
+    for (const Case& c : cases) {
         manager->Pause();
         requested.clear();
-        (manager->*c.press)();
+        const std::string button = c.button;
+        if (button == "Restart") {
+            manager->Restart();
+        } else if (button == "Home") {
+            manager->Home();
+        } else {
+            manager->Continue();
+        }
         EXPECT_EQ(requested, c.scene);
         EXPECT_EQ(E().GetTime().TimeScale(), c.timeScaleAfter);
-        if (c.press != &GameManager::Continue) {
+        if (button != "Continue") {
             EXPECT_EQ(VehicleVolume(), 0.0f) << c.scene;
         }
         manager->Resume();
