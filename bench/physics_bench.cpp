@@ -43,16 +43,24 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, std::align_val_t align) {
     if (void* p = AllocateAligned(size, align)) {
         return p;
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     return AllocateAligned(size, align);
 }
@@ -63,18 +71,42 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
 // that across the replaced functions.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace qm::bench {
@@ -109,7 +141,8 @@ std::string TrackScene(bool withColliders) {
     return "{\"objects\": [" + objects + "]}";
 }
 
-// A booted world with the track and the car driving round in circles, settled for 5 s.
+// A booted world with the track and the car driving round in circles, after 30 s (two laps, so that
+// every pair Bullet will see has been seen once).
 struct Track {
     explicit Track(bool withColliders) {
         vehicle::RegisterTypes();
@@ -119,11 +152,13 @@ struct Track {
         engine::Engine& e = world.Start();
         ok = e.Boot();
         auto* templ = e.Assets().Load<engine::ObjectTemplate>("templates/Car");
-        car = ok && templ ? vehicle::Vehicles(e).SpawnPlayerVehicle(*templ, {0, 0, -20}, glm::quat(1, 0, 0, 0)) : nullptr;
+        car = ok && templ
+                  ? vehicle::Vehicles(e).SpawnPlayerVehicle(*templ, {0, 0, -20}, glm::quat(1, 0, 0, 0))
+                  : nullptr;
         physics = e.FindExtension<engine::PhysicsWorld>();
         if (car) {
             car->SetInputOverride(0.35f, 0.0f, 0.45f, 0.0f);
-            e.RunFrames(300);
+            e.RunFrames(1800);
         }
     }
     BenchWorld world;
@@ -157,7 +192,11 @@ void FrameWithOneFixedStep(benchmark::State& state) {
     }
     Report(state, track, gAllocations.load() - before, pairs);
 }
-BENCHMARK(FrameWithOneFixedStep)->ArgName("with_250_colliders")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithOneFixedStep)
+    ->ArgName("with_250_colliders")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // The physics world's step alone (Bullet, wheels, sync, triggers), without the car's own input and
 // drivetrain work or the rest of the frame.
@@ -176,7 +215,6 @@ void PhysicsStepOnly(benchmark::State& state) {
     Report(state, track, gAllocations.load() - before, pairs);
 }
 BENCHMARK(PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 }  // namespace qm::bench

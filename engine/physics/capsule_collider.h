@@ -8,7 +8,9 @@
 namespace qm::engine {
 
 enum class CapsuleAxis : uint8_t { X, Y, Z };
-inline EnumNames ReflectEnum(CapsuleAxis) { return {{"X", 0}, {"Y", 1}, {"Z", 2}}; }
+inline EnumNames ReflectEnum(CapsuleAxis) {
+    return {{"X", 0}, {"Y", 1}, {"Z", 2}};
+}
 
 // A capsule along `direction`: `height` metres from end to end, caps included (never less than
 // 2 × radius), centred on Center().

@@ -48,7 +48,9 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
-void Collider::Refresh() { Changed(); }
+void Collider::Refresh() {
+    Changed();
+}
 
 void Collider::Changed() {
     if (_world) {

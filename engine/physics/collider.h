@@ -46,7 +46,9 @@ class Collider : public Component {
     void WhenDisabled() override;
 
     static void Reflect(TypeBuilder<Collider>& t) {
-        t.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center).Field("layer", &Collider::_layer);
+        t.Field("isTrigger", &Collider::_isTrigger)
+            .Field("center", &Collider::_center)
+            .Field("layer", &Collider::_layer);
     }
 
     // Engine use (physics world): the Bullet shape centred on the origin at `scale`.

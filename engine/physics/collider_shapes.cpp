@@ -15,7 +15,9 @@ namespace {
 // Bullet misbehaves with zero-sized shapes; a millimetre is the least anything is.
 constexpr float kMinExtent = 0.001f;
 
-float MaxAxis(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float MaxAxis(const glm::vec3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ void MeshCollider::SetTriangles(std::vector<glm::vec3> vertices, std::vector<int
 void MeshCollider::BuildShape(const glm::vec3& scale, internal::BuiltShape& out) const {
     auto mesh = std::make_unique<btTriangleMesh>();
     auto add = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
-        mesh->addTriangle(internal::ToBt(a * scale), internal::ToBt(b * scale), internal::ToBt(c * scale), false);
+        mesh->addTriangle(internal::ToBt(a * scale), internal::ToBt(b * scale), internal::ToBt(c * scale),
+                          false);
     };
     if (_vertices.empty()) {
         const MeshData data = BuildMesh(_shape);
@@ -110,7 +113,8 @@ void MeshCollider::BuildShape(const glm::vec3& scale, internal::BuiltShape& out)
             if (std::min({a, b, c}) < 0 || std::max({a, b, c}) >= count) {
                 continue;
             }
-            add(_vertices[static_cast<size_t>(a)], _vertices[static_cast<size_t>(b)], _vertices[static_cast<size_t>(c)]);
+            add(_vertices[static_cast<size_t>(a)], _vertices[static_cast<size_t>(b)],
+                _vertices[static_cast<size_t>(c)]);
         }
     }
     if (mesh->getNumTriangles() == 0) {

@@ -109,7 +109,8 @@ void PhysicsWorld::Configure(Rigidbody& body) {
         }
     }
     rb.setMassProps(body.IsKinematic() ? 0.0f : mass, inertia);
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (body.IsKinematic()) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     }

@@ -17,7 +17,9 @@ namespace qm::engine {
 using internal::BodyState;
 using internal::ColliderState;
 
-void PhysicsWorld::OnFixedStep() { Step(static_cast<float>(_engine.GetTime().FixedDeltaTime())); }
+void PhysicsWorld::OnFixedStep() {
+    Step(static_cast<float>(_engine.GetTime().FixedDeltaTime()));
+}
 
 void PhysicsWorld::Step(float seconds) {
     if (seconds <= 0.0f) {
@@ -117,7 +119,8 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
     RaycastHit hit;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const internal::ObjectTag* tag = internal::TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const internal::ObjectTag* tag =
+            internal::TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!tag || (tag->isTrigger && !options->hitTriggers)) {
             return false;
         }
@@ -139,9 +142,10 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
         }
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hit.point = internal::ToGlm(from.lerp(to, result.m_hitFraction));
         hit.normal = internal::ToGlm(normal.normalized());
         hit.collider = collider;
@@ -151,8 +155,8 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hit,
-                           const RaycastOptions& options) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit* hit, const RaycastOptions& options) {
     const float length = glm::length(direction);
     if (length <= 0.0f || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) {
         return false;

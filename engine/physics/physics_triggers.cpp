@@ -19,7 +19,8 @@ bool Touching(const btPersistentManifold& manifold, int point) {
 }  // namespace
 
 size_t PhysicsWorld::TriggerPairCount() const {
-    return static_cast<size_t>(std::count_if(_pairs.begin(), _pairs.end(), [](const TriggerPair& p) { return p.alive; }));
+    return static_cast<size_t>(
+        std::count_if(_pairs.begin(), _pairs.end(), [](const TriggerPair& p) { return p.alive; }));
 }
 
 bool PhysicsWorld::Registered(const Collider* collider, uint64_t serial) const {
@@ -63,7 +64,8 @@ void PhysicsWorld::CollectPairs() {
         }
     }
     auto key = [](const TriggerPair& p) { return std::tie(p.triggerSerial, p.otherSerial); };
-    std::sort(_found.begin(), _found.end(), [&](const TriggerPair& a, const TriggerPair& b) { return key(a) < key(b); });
+    std::sort(_found.begin(), _found.end(),
+              [&](const TriggerPair& a, const TriggerPair& b) { return key(a) < key(b); });
     _found.erase(std::unique(_found.begin(), _found.end(),
                              [&](const TriggerPair& a, const TriggerPair& b) { return key(a) == key(b); }),
                  _found.end());
@@ -122,7 +124,8 @@ void PhysicsWorld::UpdateTriggers() {
 }
 
 void PhysicsWorld::Deliver(Collider& trigger, Collider& other, TriggerEvent kind) {
-    static constexpr const char* kHooks[] = {"WhenTriggerEntered", "WhileTriggerStaying", "WhenTriggerExited"};
+    static constexpr const char* kHooks[] = {"WhenTriggerEntered", "WhileTriggerStaying",
+                                             "WhenTriggerExited"};
     const char* hook = kHooks[static_cast<int>(kind)];
     SceneObject& owner = trigger.Owner();
     for (size_t c = 0; c < owner.ComponentCount(); ++c) {

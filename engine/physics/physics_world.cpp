@@ -73,9 +73,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
         this, true);
 }
 
-void PhysicsWorld::AddPreStepAction(btActionInterface& action) { _preStepActions.push_back(&action); }
+void PhysicsWorld::AddPreStepAction(btActionInterface& action) {
+    _preStepActions.push_back(&action);
+}
 
-void PhysicsWorld::RemovePreStepAction(btActionInterface& action) { std::erase(_preStepActions, &action); }
+void PhysicsWorld::RemovePreStepAction(btActionInterface& action) {
+    std::erase(_preStepActions, &action);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     _shuttingDown = true;
@@ -87,9 +91,13 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-void PhysicsWorld::OnShutdown() { _shuttingDown = true; }
+void PhysicsWorld::OnShutdown() {
+    _shuttingDown = true;
+}
 
-glm::vec3 PhysicsWorld::Gravity() const { return internal::ToGlm(_core->world.getGravity()); }
+glm::vec3 PhysicsWorld::Gravity() const {
+    return internal::ToGlm(_core->world.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     _core->world.setGravity(internal::ToBt(gravity));
@@ -98,9 +106,13 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     }
 }
 
-void PhysicsWorld::SetSubsteps(int substeps) { _substeps = std::clamp(substeps, 1, 16); }
+void PhysicsWorld::SetSubsteps(int substeps) {
+    _substeps = std::clamp(substeps, 1, 16);
+}
 
-uint32_t PhysicsWorld::LayerBit(int layer) const { return 1u << std::clamp(layer, 0, kLayerCount - 1); }
+uint32_t PhysicsWorld::LayerBit(int layer) const {
+    return 1u << std::clamp(layer, 0, kLayerCount - 1);
+}
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     a = std::clamp(a, 0, kLayerCount - 1);
@@ -121,7 +133,9 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return (_collidesWith[static_cast<size_t>(std::clamp(a, 0, kLayerCount - 1))] & LayerBit(b)) != 0;
 }
 
-bool PhysicsWorld::MasksCollide(uint32_t a, uint32_t b) const { return _core->filter.MasksCollide(a, b); }
+bool PhysicsWorld::MasksCollide(uint32_t a, uint32_t b) const {
+    return _core->filter.MasksCollide(a, b);
+}
 
 btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() {
     Flush();
@@ -207,7 +221,8 @@ void PhysicsWorld::Flush() {
             ColliderState& s = collider->State();
             if (!s.warnedStatic) {
                 s.warnedStatic = true;
-                _engine.GetLog().Warning(collider->DebugPath() + ": a mesh collider cannot move with a rigidbody; it stays static");
+                _engine.GetLog().Warning(collider->DebugPath() +
+                                         ": a mesh collider cannot move with a rigidbody; it stays static");
             }
             body = nullptr;
         }

@@ -61,8 +61,8 @@ class PhysicsWorld final : public EngineExtension {
 
     // The nearest collider along the ray from `origin` in `direction` (need not be unit length) within
     // `maxDistance` metres that `options` lets it hit.
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
-                 const RaycastOptions& options = {});
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 RaycastHit* hit = nullptr, const RaycastOptions& options = {});
 
     // Simulated steps so far.
     uint64_t StepCount() const { return _steps; }

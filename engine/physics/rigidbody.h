@@ -84,7 +84,8 @@ class Rigidbody final : public Component {
     // kinematic bodies.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     // `force` applied at a world point: it also turns the body.
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     // N·m (Force), rad/s² (Acceleration), N·m·s (Impulse) or rad/s (VelocityChange), world axes.
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
     // A resting body stops being simulated until something touches or pushes it.

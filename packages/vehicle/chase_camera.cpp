@@ -39,7 +39,9 @@ void ChaseCamera::WhenEnabled() {
     Vehicles(GetEngine()).Register(*this);
 }
 
-void ChaseCamera::WhenDisabled() { Vehicles(GetEngine()).Unregister(*this); }
+void ChaseCamera::WhenDisabled() {
+    Vehicles(GetEngine()).Unregister(*this);
+}
 
 void ChaseCamera::EveryFrame() {
     const engine::SceneObject* followed = Target();
@@ -72,7 +74,8 @@ void ChaseCamera::EveryFrame() {
         self.SetPosition(position);
         return;
     }
-    self.SetPositionAndRotation(position, glm::quatLookAtLH(glm::normalize(look), glm::vec3(0.0f, 1.0f, 0.0f)));
+    self.SetPositionAndRotation(position,
+                                glm::quatLookAtLH(glm::normalize(look), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 }  // namespace qm::vehicle

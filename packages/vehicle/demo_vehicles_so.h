@@ -16,7 +16,9 @@ class DemoVehiclesSO final : public engine::DataAsset {
   public:
     std::vector<engine::AssetRef<engine::ObjectTemplate>> vehicles;
 
-    static void Reflect(engine::TypeBuilder<DemoVehiclesSO>& t) { t.Field("vehicles", &DemoVehiclesSO::vehicles); }
+    static void Reflect(engine::TypeBuilder<DemoVehiclesSO>& t) {
+        t.Field("vehicles", &DemoVehiclesSO::vehicles);
+    }
 };
 
 }  // namespace qm::vehicle

@@ -35,7 +35,7 @@ VehicleInput VehicleInput::Clamped() const {
 std::vector<WheelSettings> DefaultWheels() {
     std::vector<WheelSettings> wheels(4);
     const float x = 0.75f;
-    const float y = 0.6f;
+    const float y = 0.3f;
     const float z = 1.3f;
     wheels[0].position = {-x, y, z};
     wheels[1].position = {x, y, z};
@@ -48,7 +48,9 @@ std::vector<WheelSettings> DefaultWheels() {
     return wheels;
 }
 
-Vehicle::Vehicle() { _drivetrain.Reset(true); }
+Vehicle::Vehicle() {
+    _drivetrain.Reset(true);
+}
 
 Vehicle::~Vehicle() = default;
 
@@ -68,7 +70,9 @@ void Vehicle::Reflect(engine::TypeBuilder<Vehicle>& t) {
         .Operation("ClearInputOverride", &Vehicle::ClearInputOverride);
 }
 
-engine::Rigidbody* Vehicle::GetRigidbody() const { return Owner().GetComponent<engine::Rigidbody>(); }
+engine::Rigidbody* Vehicle::GetRigidbody() const {
+    return Owner().GetComponent<engine::Rigidbody>();
+}
 
 float Vehicle::SpeedKmh() const {
     const engine::Rigidbody* body = GetRigidbody();
@@ -85,13 +89,17 @@ void Vehicle::SetEngineOn(bool on) {
     _drivetrain.SetEngineOn(on);
 }
 
-void Vehicle::SetInputOverride(const VehicleInput& input) { _override = input.Clamped(); }
+void Vehicle::SetInputOverride(const VehicleInput& input) {
+    _override = input.Clamped();
+}
 
 void Vehicle::SetInputOverride(float throttle, float brake, float steer, float handbrake) {
     SetInputOverride(VehicleInput{throttle, brake, steer, handbrake});
 }
 
-void Vehicle::ClearInputOverride() { _override.reset(); }
+void Vehicle::ClearInputOverride() {
+    _override.reset();
+}
 
 bool Vehicle::IsPlayerVehicle() const {
     return Owner().GetScene() && Vehicles(GetEngine()).ActivePlayerVehicle() == this;
@@ -116,6 +124,13 @@ void Vehicle::WhenCreated() {
 
 void Vehicle::WhenEnabled() {
     _wheels = wheels.empty() ? DefaultWheels() : wheels;
+    _visualRest.assign(_wheels.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < _wheels.size(); ++i) {
+        if (const engine::SceneObject* visual = _wheels[i].visual.Get()) {
+            // Relative to the car, whatever lies between.
+            _visualRest[i] = glm::inverse(GetTransform().Rotation()) * visual->GetTransform().Rotation();
+        }
+    }
     _axles.clear();
     for (size_t a = 0; a < _wheels.size(); ++a) {
         for (size_t b = a + 1; b < _wheels.size(); ++b) {
@@ -200,7 +215,8 @@ void Vehicle::Steer(const VehicleInput& input, float dt) {
     const float lock = steering.maxAngle + (steering.highSpeedAngle - steering.maxAngle) * reach;
     const float target = input.steer * lock;
     const bool returning = std::abs(target) < std::abs(_steerAngle) || target * _steerAngle < 0.0f;
-    _steerAngle = MoveTowards(_steerAngle, target, (returning ? steering.returnSpeed : steering.steerSpeed) * dt);
+    _steerAngle =
+        MoveTowards(_steerAngle, target, (returning ? steering.returnSpeed : steering.steerSpeed) * dt);
 }
 
 void Vehicle::DriveWheels(const VehicleInput& input, const internal::DriveOutput& drive, float stepSeconds) {
@@ -219,7 +235,8 @@ void Vehicle::DriveWheels(const VehicleInput& input, const internal::DriveOutput
         const WheelSettings& w = _wheels[i];
         const bool isFront = w.position.z > 0.0f;
         const int axleCount = isFront ? front : rear;
-        const float share = axleCount ? (isFront ? frontShare : 1.0f - frontShare) / static_cast<float>(axleCount) : 0.0f;
+        const float share =
+            axleCount ? (isFront ? frontShare : 1.0f - frontShare) / static_cast<float>(axleCount) : 0.0f;
         internal::WheelCommand command;
         command.brakeForce = drive.brake * brakes.brakeForce * share;
         if (w.handbrake) {
@@ -232,7 +249,8 @@ void Vehicle::DriveWheels(const VehicleInput& input, const internal::DriveOutput
             command.engineForce = braked ? 0.0f : drive.wheelForce / static_cast<float>(driven);
         }
         command.steer = w.steered ? glm::radians(_steerAngle) : 0.0f;
-        command.grip = tyres.grip * (w.handbrake && locked ? std::clamp(brakes.lockedGrip, 0.0f, 1.0f) : 1.0f);
+        command.grip =
+            tyres.grip * (w.handbrake && locked ? std::clamp(brakes.lockedGrip, 0.0f, 1.0f) : 1.0f);
         _native->Command(static_cast<int>(i), command, stepSeconds);
     }
 }
@@ -285,7 +303,7 @@ void Vehicle::EveryFrame() {
         glm::vec3 position;
         glm::quat rotation;
         _native->WheelPose(static_cast<int>(i), &position, &rotation);
-        visual->GetTransform().SetPositionAndRotation(position, rotation);
+        visual->GetTransform().SetPositionAndRotation(position, rotation * _visualRest[i]);
     }
 }
 

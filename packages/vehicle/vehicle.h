@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "packages/vehicle/internal/drivetrain.h"
@@ -106,6 +108,8 @@ class Vehicle final : public engine::Component {
     void EngineOnOperation(bool on) { SetEngineOn(on); }
 
     std::vector<WheelSettings> _wheels;
+    // Each wheel visual's authored rotation relative to the car.
+    std::vector<glm::quat> _visualRest;
     // Pairs of wheels on one axle, for the anti-roll bar.
     std::vector<std::pair<size_t, size_t>> _axles;
     std::unique_ptr<internal::NativeVehicle> _native;

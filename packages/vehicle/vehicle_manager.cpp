@@ -62,10 +62,13 @@ void VehicleManager::SetActivePlayerVehicle(Vehicle* vehicle) {
     _player.SetFieldName("active player vehicle");
 }
 
-ChaseCamera* VehicleManager::ActivePlayerCamera() const { return _cameras.empty() ? nullptr : _cameras.back(); }
+ChaseCamera* VehicleManager::ActivePlayerCamera() const {
+    return _cameras.empty() ? nullptr : _cameras.back();
+}
 
 void VehicleManager::SetMobileController(int index) {
-    if (index == static_cast<int>(ControlScheme::SteeringWheel) || index == static_cast<int>(ControlScheme::Buttons)) {
+    if (index == static_cast<int>(ControlScheme::SteeringWheel) ||
+        index == static_cast<int>(ControlScheme::Buttons)) {
         _scheme = static_cast<ControlScheme>(index);
     }
 }
@@ -133,13 +136,21 @@ void VehicleManager::SetDemoVehicles(DemoVehiclesSO* list) {
     _demoVehiclesLoaded = true;
 }
 
-void VehicleManager::Register(Vehicle& vehicle) { _vehicles.push_back(&vehicle); }
+void VehicleManager::Register(Vehicle& vehicle) {
+    _vehicles.push_back(&vehicle);
+}
 
-void VehicleManager::Unregister(Vehicle& vehicle) { std::erase(_vehicles, &vehicle); }
+void VehicleManager::Unregister(Vehicle& vehicle) {
+    std::erase(_vehicles, &vehicle);
+}
 
-void VehicleManager::Register(ChaseCamera& camera) { _cameras.push_back(&camera); }
+void VehicleManager::Register(ChaseCamera& camera) {
+    _cameras.push_back(&camera);
+}
 
-void VehicleManager::Unregister(ChaseCamera& camera) { std::erase(_cameras, &camera); }
+void VehicleManager::Unregister(ChaseCamera& camera) {
+    std::erase(_cameras, &camera);
+}
 
 VehicleManager& Vehicles(engine::Engine& engine) {
     if (VehicleManager* manager = engine.FindExtension<VehicleManager>()) {

@@ -40,7 +40,8 @@ class VehicleManager final : public engine::EngineExtension {
     // becomes the active player vehicle, controllable, its engine as the template says. A display car
     // is not controllable, stands still (its body kinematic) with its engine running, and is never the
     // player's.
-    Vehicle* SpawnPlayerVehicle(const engine::ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation);
+    Vehicle* SpawnPlayerVehicle(const engine::ObjectTemplate& templ, const glm::vec3& position,
+                                const glm::quat& rotation);
     Vehicle* SpawnDisplayVehicle(const engine::ObjectTemplate& templ, const glm::vec3& position,
                                  const glm::quat& rotation);
 

@@ -27,8 +27,8 @@ struct EngineSettings {
     float maxRpm = 6500.0f;
     // Engine speed the clutch holds while a car pulls away.
     float launchRpm = 2600.0f;
-    std::vector<TorquePoint> torqueCurve{{1000.0f, 115.0f}, {2500.0f, 140.0f}, {4000.0f, 150.0f},
-                                         {5500.0f, 135.0f}, {6500.0f, 110.0f}};
+    std::vector<TorquePoint> torqueCurve{
+        {1000.0f, 115.0f}, {2500.0f, 140.0f}, {4000.0f, 150.0f}, {5500.0f, 135.0f}, {6500.0f, 110.0f}};
     // N·m that hold the car back in gear with the throttle released.
     float engineBraking = 35.0f;
     // Seconds from a throttle press to a running engine after it was switched off.
@@ -158,14 +158,17 @@ struct AeroSettings {
     }
 };
 
-// A wheel, mounted at `position` in the car's space (metres from its origin), hanging straight down.
+// A wheel whose centre, with its spring at rest length (unloaded), is at `position` in the car's space
+// (metres from its origin); its spring is mounted `restLength` straight above. Loaded, the car sits
+// lower by the springs' sag.
 struct WheelSettings {
     glm::vec3 position{0.0f};
     float radius = 0.33f;
     bool steered = false;
     bool driven = false;
     bool handbrake = false;
-    // Moved and turned to the wheel's place every frame; optional.
+    // Optional: moved to the wheel's centre every frame and turned with its steering and rolling,
+    // keeping the orientation it was authored with (a cylinder laid on its side stays so).
     engine::Ref<engine::SceneObject> visual;
 
     static void Reflect(engine::TypeBuilder<WheelSettings>& t) {
@@ -178,7 +181,7 @@ struct WheelSettings {
     }
 };
 
-// Four wheels of a small front-driven car: 2.6 m wheelbase, 1.5 m track, mounts 0.6 m up.
+// Four wheels of a small front-driven car: 2.6 m wheelbase, 1.5 m track, centres 0.3 m up unloaded.
 std::vector<WheelSettings> DefaultWheels();
 
 }  // namespace qm::vehicle

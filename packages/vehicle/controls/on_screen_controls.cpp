@@ -10,7 +10,9 @@ void OnScreenControls::WhenEnabled() {
     Show(Vehicles(GetEngine()).Scheme());
 }
 
-void OnScreenControls::EveryFrame() { Show(Vehicles(GetEngine()).Scheme()); }
+void OnScreenControls::EveryFrame() {
+    Show(Vehicles(GetEngine()).Scheme());
+}
 
 void OnScreenControls::Show(ControlScheme scheme) {
     if (_applied && scheme == _shown) {

@@ -20,7 +20,9 @@ constexpr float kDeadRadius = 8.0f;
 
 }  // namespace
 
-float SteeringWheelControl::Steer() const { return maxAngle > 0.0f ? std::clamp(_angle / maxAngle, -1.0f, 1.0f) : 0.0f; }
+float SteeringWheelControl::Steer() const {
+    return maxAngle > 0.0f ? std::clamp(_angle / maxAngle, -1.0f, 1.0f) : 0.0f;
+}
 
 void SteeringWheelControl::WhenPressed(const engine::PointerData& pointer) {
     Selectable::WhenPressed(pointer);
@@ -38,7 +40,9 @@ void SteeringWheelControl::WhileDragged(const engine::PointerData& pointer) {
     TurnTo(pointer.position);
 }
 
-void SteeringWheelControl::WhenDragEnded(const engine::PointerData&) { _held = false; }
+void SteeringWheelControl::WhenDragEnded(const engine::PointerData&) {
+    _held = false;
+}
 
 void SteeringWheelControl::TurnTo(glm::vec2 position) {
     const engine::UiRect* rect = engine::FindUiRect(Owner());

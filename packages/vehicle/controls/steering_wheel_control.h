@@ -35,7 +35,8 @@ class SteeringWheelControl final : public engine::Selectable {
     void WhenDisabled() override;
 
     static void Reflect(engine::TypeBuilder<SteeringWheelControl>& t) {
-        t.Field("maxAngle", &SteeringWheelControl::maxAngle).Field("returnSpeed", &SteeringWheelControl::returnSpeed);
+        t.Field("maxAngle", &SteeringWheelControl::maxAngle)
+            .Field("returnSpeed", &SteeringWheelControl::returnSpeed);
     }
 
   private:

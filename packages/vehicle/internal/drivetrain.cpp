@@ -48,7 +48,8 @@ float Drivetrain::Ratio(const TransmissionSettings& gearbox) const {
     if (gearbox.gearRatios.empty()) {
         return 1.0f;
     }
-    return gearbox.gearRatios[static_cast<size_t>(std::clamp(_gear, 1, static_cast<int>(gearbox.gearRatios.size())) - 1)];
+    return gearbox.gearRatios[static_cast<size_t>(
+        std::clamp(_gear, 1, static_cast<int>(gearbox.gearRatios.size())) - 1)];
 }
 
 void Drivetrain::Start(const EngineSettings& engine, const VehicleInput& input, float dt) {
@@ -78,8 +79,8 @@ void Drivetrain::Start(const EngineSettings& engine, const VehicleInput& input, 
     }
 }
 
-void Drivetrain::ChooseDirection(const TransmissionSettings& gearbox, const VehicleInput& input, float forwardSpeed,
-                                 float dt) {
+void Drivetrain::ChooseDirection(const TransmissionSettings& gearbox, const VehicleInput& input,
+                                 float forwardSpeed, float dt) {
     if (_gear != kReverse) {
         const bool holding = forwardSpeed < kStandstill && input.brake > 0.1f && input.throttle < 0.1f;
         _reverseHold = holding ? _reverseHold + dt : 0.0f;

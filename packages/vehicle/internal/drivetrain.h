@@ -28,8 +28,8 @@ class Drivetrain {
     static constexpr int kReverse = -1;
 
     void Reset(bool engineOn);
-    DriveOutput Step(const EngineSettings& engine, const TransmissionSettings& gearbox, const VehicleInput& input,
-                     float forwardSpeed, float wheelRadius, float dt);
+    DriveOutput Step(const EngineSettings& engine, const TransmissionSettings& gearbox,
+                     const VehicleInput& input, float forwardSpeed, float wheelRadius, float dt);
 
     float Rpm() const { return _rpm; }
     int Gear() const { return _gear; }
@@ -40,7 +40,8 @@ class Drivetrain {
 
   private:
     void Start(const EngineSettings& engine, const VehicleInput& input, float dt);
-    void ChooseDirection(const TransmissionSettings& gearbox, const VehicleInput& input, float forwardSpeed, float dt);
+    void ChooseDirection(const TransmissionSettings& gearbox, const VehicleInput& input, float forwardSpeed,
+                         float dt);
     void Shift(const TransmissionSettings& gearbox, float gearboxRpm, float dt);
     float Ratio(const TransmissionSettings& gearbox) const;
 

@@ -12,8 +12,12 @@ namespace qm::vehicle::internal {
 
 namespace {
 
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 constexpr float kGravity = 9.81f;
 
@@ -73,17 +77,22 @@ NativeVehicle::NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& cha
     const btVector3 down(0.0f, -1.0f, 0.0f);
     const btVector3 axle(-1.0f, 0.0f, 0.0f);
     for (const WheelSettings& w : wheels) {
-        btWheelInfo& info = _vehicle->addWheel(ToBt(w.position), down, axle, _restLength, std::max(w.radius, 0.05f),
-                                               tuning, w.steered);
+        const btVector3 mount = ToBt(w.position) + btVector3(0.0f, _restLength, 0.0f);
+        btWheelInfo& info =
+            _vehicle->addWheel(mount, down, axle, _restLength, std::max(w.radius, 0.05f), tuning, w.steered);
         info.m_rollInfluence = std::clamp(tyres.rollInfluence, 0.0f, 1.0f);
     }
     _vehicle->resetSuspension();
     world.AddPreStepAction(*_vehicle);
 }
 
-NativeVehicle::~NativeVehicle() { _world.RemovePreStepAction(*_vehicle); }
+NativeVehicle::~NativeVehicle() {
+    _world.RemovePreStepAction(*_vehicle);
+}
 
-int NativeVehicle::WheelCount() const { return _vehicle->getNumWheels(); }
+int NativeVehicle::WheelCount() const {
+    return _vehicle->getNumWheels();
+}
 
 void NativeVehicle::Command(int wheel, const WheelCommand& command, float stepSeconds) {
     btWheelInfo& info = _vehicle->getWheelInfo(wheel);

@@ -43,8 +43,9 @@ struct WheelState {
 // Its rays ignore triggers and the car's own colliders.
 class NativeVehicle {
   public:
-    NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& chassis, const std::vector<WheelSettings>& wheels,
-                  const SuspensionSettings& suspension, const TyreSettings& tyres, float mass);
+    NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& chassis,
+                  const std::vector<WheelSettings>& wheels, const SuspensionSettings& suspension,
+                  const TyreSettings& tyres, float mass);
     ~NativeVehicle();
     NativeVehicle(const NativeVehicle&) = delete;
     NativeVehicle& operator=(const NativeVehicle&) = delete;

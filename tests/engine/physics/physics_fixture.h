@@ -66,7 +66,8 @@ class PhysicsFixture : public EngineFixture {
         ASSERT_NE(world, nullptr);
     }
 
-    engine::SceneObject& Object(const std::string& name, const glm::vec3& position, engine::SceneObject* parent = nullptr) {
+    engine::SceneObject& Object(const std::string& name, const glm::vec3& position,
+                                engine::SceneObject* parent = nullptr) {
         engine::SceneObject& o = scene->CreateObject(name, parent);
         o.GetTransform().SetLocalPosition(position);
         return o;
@@ -84,7 +85,8 @@ class PhysicsFixture : public EngineFixture {
         return o.AddComponent<TriggerListener>();
     }
     // A weightless ball of radius 0.5 that glides at `velocity`.
-    engine::Rigidbody& Ball(const std::string& name, const glm::vec3& position, const glm::vec3& velocity = {}) {
+    engine::Rigidbody& Ball(const std::string& name, const glm::vec3& position,
+                            const glm::vec3& velocity = {}) {
         engine::SceneObject& o = Object(name, position);
         o.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
         auto& body = o.AddComponent<engine::Rigidbody>();

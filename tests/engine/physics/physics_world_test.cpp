@@ -67,7 +67,8 @@ TEST_F(PhysicsWorldTest, EachFixedStepAdvancesExactlyOneStepOfGameTime) {
 
 TEST_F(PhysicsWorldTest, TwoRunsFromTheSameSceneAreIdentical) {
     auto make = [&](int i) -> engine::Rigidbody& {
-        engine::Rigidbody& crate = Crate("Crate" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)});
+        engine::Rigidbody& crate =
+            Crate("Crate" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)});
         crate.GetTransform().SetLocalEulerDegrees({5.0f * i, 7.0f * i, 0});
         return crate;
     };

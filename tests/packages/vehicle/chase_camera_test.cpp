@@ -41,19 +41,24 @@ TEST_F(ChaseCameraTest, FollowsTheActivePlayerVehicleFromBehindAndAbove) {
     EXPECT_GT(p.aim, 0.999f);
 
     // It keeps its distance at speed.
-    DriveUntil(car, {1, 0, 0, 0}, [&] { return car.SpeedKmh() > 80.0f; }, 20.0);
+    DriveUntil(
+        car, {1, 0, 0, 0}, [&] { return car.SpeedKmh() > 80.0f; }, 20.0);
     p = PlacementOf(camera, car);
     EXPECT_NEAR(p.behind, camera.distance, 0.1f);
     EXPECT_GT(p.aim, 0.999f);
 
     // Round a bend it lags behind the turn, then swings round behind the new heading.
-    DriveUntil(car, {0, 0.3f, 0, 0}, [&] { return car.SpeedKmh() < 30.0f; }, 10.0);
-    DriveUntil(car, {0.3f, 0, -1, 0}, [] { return false; }, 1.0);
+    DriveUntil(
+        car, {0, 0.3f, 0, 0}, [&] { return car.SpeedKmh() < 30.0f; }, 10.0);
+    DriveUntil(
+        car, {0.3f, 0, -1, 0}, [] { return false; }, 1.0);
     p = PlacementOf(camera, car);
     EXPECT_LT(p.behind, camera.distance - 0.2f) << "still looking from where the car came";
     EXPECT_GT(p.aim, 0.99f);
-    DriveUntil(car, {0, 1, 0, 0}, [&] { return car.SpeedKmh() < 1.0f; }, 5.0);
-    DriveUntil(car, {0, 0, 0, 1}, [] { return false; }, 3.0);
+    DriveUntil(
+        car, {0, 1, 0, 0}, [&] { return car.SpeedKmh() < 1.0f; }, 5.0);
+    DriveUntil(
+        car, {0, 0, 0, 1}, [] { return false; }, 3.0);
     p = PlacementOf(camera, car);
     EXPECT_NEAR(p.behind, camera.distance, 0.3f);
     EXPECT_GT(p.aim, 0.99f);

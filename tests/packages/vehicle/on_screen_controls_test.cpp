@@ -46,7 +46,8 @@ class OnScreenControlsTest : public VehicleFixture {
         Frames(1);
     }
 
-    engine::SceneObject& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size) {
+    engine::SceneObject& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 at,
+                              glm::vec2 size) {
         engine::SceneObject& o = scene->CreateObject(name, &parent);
         auto& rect = o.AddComponent<engine::UiRect>();
         rect.anchoredPosition = at;

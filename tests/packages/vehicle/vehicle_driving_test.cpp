@@ -20,7 +20,8 @@ class VehicleDrivingTest : public VehicleFixture {
   protected:
     // Brings the car up to `kmh` under full throttle; the simulated seconds it took.
     double RunUpTo(Vehicle& car, float kmh) {
-        return DriveUntil(car, kFullThrottle, [&] { return car.SpeedKmh() >= kmh; }, 20.0);
+        return DriveUntil(
+            car, kFullThrottle, [&] { return car.SpeedKmh() >= kmh; }, 20.0);
     }
     float Z(const Vehicle& car) const { return car.GetTransform().Position().z; }
 };
@@ -35,6 +36,32 @@ TEST_F(VehicleDrivingTest, SettlesOnItsSpringsWithEveryWheelOnTheGround) {
     EXPECT_LT(car.SpeedKmh(), 0.1f);
     EXPECT_EQ(car.Gear(), 1);
     EXPECT_TRUE(car.EngineOn());
+}
+
+TEST_F(VehicleDrivingTest, WheelVisualFollowsItsWheelAndKeepsItsAuthoredOrientation) {
+    Vehicle& car = PlayerCar();
+    const engine::SceneObject& visual = *car.Wheels()[0].visual;
+    // The loaded spring is shorter: the wheel sits higher in the car by the spring's compression.
+    const glm::vec3 sagged =
+        car.GetTransform().TransformPoint({-0.75f, 0.3f + car.WheelCompression(0), 1.3f});
+    EXPECT_LT(glm::length(visual.GetTransform().Position() - sagged), 0.01f);
+    auto axle = [&] { return visual.GetTransform().Rotation() * glm::vec3(0, 1, 0); };
+    EXPECT_GT(glm::dot(axle(), -car.GetTransform().Right()), 0.999f) << "still on its side";
+
+    DriveUntil(
+        car, {0.5f, 0, 0, 0}, [] { return false; }, 0.5);
+    EXPECT_GT(glm::dot(axle(), -car.GetTransform().Right()), 0.999f)
+        << "rolling turns it about its axle only";
+    const glm::quat rolled = visual.GetTransform().LocalRotation();
+    DriveUntil(
+        car, {0.5f, 0, 0, 0}, [] { return false; }, 0.1);
+    EXPECT_LT(std::abs(glm::dot(rolled, visual.GetTransform().LocalRotation())), 0.999f)
+        << "and it does roll";
+
+    DriveUntil(
+        car, {0, 0, 1, 0}, [] { return false; }, 1.0);
+    const float steered = glm::degrees(std::acos(glm::dot(axle(), -car.GetTransform().Right())));
+    EXPECT_NEAR(steered, car.SteerAngle(), 1.0f) << "steered with the wheel";
 }
 
 TEST_F(VehicleDrivingTest, AcceleratesToFiftyInAboutThreeAndAHalfSecondsAndChangesUp) {
@@ -68,14 +95,16 @@ TEST_P(VehicleStops, FromFiftyWithinTheExpectedDistance) {
     Vehicle& car = PlayerCar();
     RunUpTo(car, 50.0f);
     const float from = Z(car);
-    const double seconds = DriveUntil(car, c.input, [&] { return car.SpeedKmh() < 0.5f; }, 10.0);
+    const double seconds = DriveUntil(
+        car, c.input, [&] { return car.SpeedKmh() < 0.5f; }, 10.0);
     const float metres = Z(car) - from;
     EXPECT_LT(seconds, c.maxSeconds) << c.name;
     EXPECT_GT(metres, c.minMetres) << c.name;
     EXPECT_LT(metres, c.maxMetres) << c.name;
     EXPECT_NEAR(car.GetTransform().Position().x, 0.0f, 0.5f) << c.name << " stays in its lane";
     // Held, it stays stopped.
-    DriveUntil(car, c.input, [] { return false; }, 0.3);
+    DriveUntil(
+        car, c.input, [] { return false; }, 0.3);
     EXPECT_LT(car.SpeedKmh(), 1.0f) << c.name;
 }
 
@@ -90,7 +119,8 @@ TEST_F(VehicleDrivingTest, HandbrakeLocksTheRearWheelsSoTheTailSwingsOut) {
         Vehicle& car = PlayerCar();
         RunUpTo(car, 40.0f);
         const float before = Heading(car);
-        DriveUntil(car, VehicleInput{0, 0, 1, handbrake}, [] { return false; }, 1.0);
+        DriveUntil(
+            car, VehicleInput{0, 0, 1, handbrake}, [] { return false; }, 1.0);
         return Heading(car) - before;
     };
     const float rolling = swing(0.0f);
@@ -109,22 +139,27 @@ class VehicleSteers : public VehicleDrivingTest, public ::testing::WithParamInte
 TEST_P(VehicleSteers, TurnsTheWayTheWheelIsTurned) {
     Vehicle& car = PlayerCar();
     RunUpTo(car, 25.0f);
-    DriveUntil(car, VehicleInput{0.3f, 0, GetParam().steer, 0}, [] { return false; }, 3.0);
+    DriveUntil(
+        car, VehicleInput{0.3f, 0, GetParam().steer, 0}, [] { return false; }, 3.0);
     const float heading = Heading(car);
     EXPECT_GT(heading * GetParam().headingSign, 60.0f) << heading;
     EXPECT_GT(car.GetTransform().Position().x * GetParam().headingSign, 3.0f);
     EXPECT_NEAR(car.SteerAngle(), GetParam().steer * car.steering.maxAngle, car.steering.maxAngle * 0.4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, VehicleSteers, ::testing::Values(SteerCase{1.0f, 1.0f}, SteerCase{-1.0f, -1.0f}));
+INSTANTIATE_TEST_SUITE_P(BothWays, VehicleSteers,
+                         ::testing::Values(SteerCase{1.0f, 1.0f}, SteerCase{-1.0f, -1.0f}));
 
 TEST_F(VehicleDrivingTest, SteeringNarrowsWithSpeed) {
     Vehicle& car = PlayerCar();
-    DriveUntil(car, VehicleInput{0, 0, 1, 0}, [] { return false; }, 1.0);
+    DriveUntil(
+        car, VehicleInput{0, 0, 1, 0}, [] { return false; }, 1.0);
     EXPECT_NEAR(car.SteerAngle(), car.steering.maxAngle, 0.1f);
-    DriveUntil(car, VehicleInput{0, 0, 0, 0}, [&] { return car.SteerAngle() == 0.0f; }, 1.0);
+    DriveUntil(
+        car, VehicleInput{0, 0, 0, 0}, [&] { return car.SteerAngle() == 0.0f; }, 1.0);
     RunUpTo(car, 90.0f);
-    DriveUntil(car, VehicleInput{1, 0, 1, 0}, [] { return false; }, 0.5);
+    DriveUntil(
+        car, VehicleInput{1, 0, 1, 0}, [] { return false; }, 0.5);
     EXPECT_LT(car.SteerAngle(), 0.5f * car.steering.maxAngle);
     EXPECT_GT(car.SteerAngle(), car.steering.highSpeedAngle * 0.9f);
 }
@@ -134,30 +169,37 @@ TEST_F(VehicleDrivingTest, EngineOffCoastsAndStartsAgainOnAFreshThrottlePress) {
     RunUpTo(car, 50.0f);
     car.SetEngineOn(false);
     const float from = car.SpeedKmh();
-    DriveUntil(car, kFullThrottle, [] { return false; }, 3.0);
+    DriveUntil(
+        car, kFullThrottle, [] { return false; }, 3.0);
     EXPECT_FALSE(car.EngineOn()) << "a held throttle does not restart it";
     EXPECT_LT(car.SpeedKmh(), from - 1.0f) << "no drive";
     EXPECT_GT(car.SpeedKmh(), from - 8.0f) << "but it rolls on";
 
-    DriveUntil(car, kFullBrake, [&] { return car.SpeedKmh() < 0.2f; }, 10.0);
-    DriveUntil(car, kRest, [] { return false; }, 0.5);
+    DriveUntil(
+        car, kFullBrake, [&] { return car.SpeedKmh() < 0.2f; }, 10.0);
+    DriveUntil(
+        car, kRest, [] { return false; }, 0.5);
     const float standing = Z(car);
-    DriveUntil(car, kFullThrottle, [] { return false; }, car.engine.startTime - 0.1);
+    DriveUntil(
+        car, kFullThrottle, [] { return false; }, car.engine.startTime - 0.1);
     EXPECT_FALSE(car.EngineOn()) << "still starting";
     EXPECT_NEAR(Z(car), standing, 0.05f);
-    DriveUntil(car, kFullThrottle, [] { return false; }, 1.0);
+    DriveUntil(
+        car, kFullThrottle, [] { return false; }, 1.0);
     EXPECT_TRUE(car.EngineOn());
     EXPECT_GT(Z(car), standing + 0.5f);
 }
 
 TEST_F(VehicleDrivingTest, HoldingTheBrakeAtAStandstillReverses) {
     Vehicle& car = PlayerCar();
-    DriveUntil(car, kFullBrake, [] { return false; }, 2.0);
+    DriveUntil(
+        car, kFullBrake, [] { return false; }, 2.0);
     EXPECT_EQ(car.Gear(), -1);
     EXPECT_LT(car.ForwardSpeed(), -2.0f);
     EXPECT_LT(Z(car), -1.0f);
     // The throttle brakes while reversing, then drives forward again.
-    DriveUntil(car, kFullThrottle, [&] { return car.ForwardSpeed() > 1.0f; }, 4.0);
+    DriveUntil(
+        car, kFullThrottle, [&] { return car.ForwardSpeed() > 1.0f; }, 4.0);
     EXPECT_EQ(car.Gear(), 1);
 }
 

@@ -49,15 +49,18 @@ TEST_F(VehicleEngineSoundTest, LoopsThroughTheVehiclesGroupWhileTheEngineRuns) {
 }
 
 TEST_F(VehicleEngineSoundTest, PitchFollowsTheRevsAndVolumeTheThrottle) {
-    DriveUntil(*car, {1, 0, 0, 0}, [&] { return car->Gear() == 1 && car->EngineRpm() > 5000.0f; }, 10.0);
+    DriveUntil(
+        *car, {1, 0, 0, 0}, [&] { return car->Gear() == 1 && car->EngineRpm() > 5000.0f; }, 10.0);
     Frames(1);
     const float revs = (car->EngineRpm() - car->engine.idleRpm) / (car->engine.maxRpm - car->engine.idleRpm);
-    EXPECT_NEAR(source->Pitch(), engineSound->idlePitch + (engineSound->maxPitch - engineSound->idlePitch) * revs, 0.05f);
+    EXPECT_NEAR(source->Pitch(),
+                engineSound->idlePitch + (engineSound->maxPitch - engineSound->idlePitch) * revs, 0.05f);
     EXPECT_GT(source->Pitch(), 1.5f);
     EXPECT_FLOAT_EQ(source->Volume(), engineSound->fullVolume);
     // The change up drops the revs, and the note with them.
     const float before = source->Pitch();
-    DriveUntil(*car, {1, 0, 0, 0}, [&] { return car->Gear() == 2; }, 5.0);
+    DriveUntil(
+        *car, {1, 0, 0, 0}, [&] { return car->Gear() == 2; }, 5.0);
     Frames(1);
     EXPECT_LT(source->Pitch(), before - 0.3f);
 }

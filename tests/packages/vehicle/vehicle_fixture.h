@@ -18,21 +18,22 @@
 
 namespace qm::test {
 
-// A small car: a 1 200 kg body box on the default four wheels, with a visual on the front left one.
+// A small car: a 1 200 kg body box on four wheels, with a visual on the front left one (a cylinder
+// would stand along its y axis, so it is laid on its side).
 inline constexpr const char* kTestCarTemplate = R"({
   "id": 1, "name": "TestCar", "tag": "Car",
   "components": [
     {"type": "Rigidbody", "fields": {"mass": 1200}},
     {"type": "Vehicle", "fields": {"mass": 1200, "wheels": [
-      {"position": [-0.75, 0.6, 1.3], "steered": true, "driven": true, "visual": {"ref": 3}},
-      {"position": [0.75, 0.6, 1.3], "steered": true, "driven": true},
-      {"position": [-0.75, 0.6, -1.3], "handbrake": true},
-      {"position": [0.75, 0.6, -1.3], "handbrake": true}]}}
+      {"position": [-0.75, 0.3, 1.3], "steered": true, "driven": true, "visual": {"ref": 3}},
+      {"position": [0.75, 0.3, 1.3], "steered": true, "driven": true},
+      {"position": [-0.75, 0.3, -1.3], "handbrake": true},
+      {"position": [0.75, 0.3, -1.3], "handbrake": true}]}}
   ],
   "children": [
     {"id": 2, "name": "Body", "transform": {"position": [0, 0.85, 0]},
      "components": [{"type": "BoxCollider", "fields": {"size": [1.7, 0.7, 4.1]}}]},
-    {"id": 3, "name": "WheelFL"}
+    {"id": 3, "name": "WheelFL", "transform": {"position": [-0.75, 0.22, 1.3], "rotation": [0, 0, 90]}}
   ]
 })";
 
@@ -57,7 +58,8 @@ class VehicleFixture : public EngineFixture {
     vehicle::VehicleManager& Manager() { return vehicle::Vehicles(E()); }
 
     // The player's car at the origin facing +z, settled on its springs.
-    vehicle::Vehicle& PlayerCar(const glm::vec3& position = {}, const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
+    vehicle::Vehicle& PlayerCar(const glm::vec3& position = {},
+                                const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
         vehicle::Vehicle* car = Manager().SpawnPlayerVehicle(*carTemplate, position, rotation);
         EXPECT_NE(car, nullptr);
         Frames(60);
@@ -67,7 +69,8 @@ class VehicleFixture : public EngineFixture {
     // Runs frames while `input` drives `car` until `until` holds or `maxSeconds` pass; returns the
     // simulated seconds it took (or maxSeconds).
     template <class F>
-    double DriveUntil(vehicle::Vehicle& car, const vehicle::VehicleInput& input, F&& until, double maxSeconds) {
+    double DriveUntil(vehicle::Vehicle& car, const vehicle::VehicleInput& input, F&& until,
+                      double maxSeconds) {
         car.SetInputOverride(input);
         const int maxFrames = static_cast<int>(maxSeconds * 60.0);
         for (int f = 0; f < maxFrames; ++f) {

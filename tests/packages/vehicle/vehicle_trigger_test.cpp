@@ -31,7 +31,8 @@ TEST_F(VehicleTriggerTest, ZoneKnowsTheCarByTheVehicleOnTheRootOfWhatEntered) {
             speedOnEntry = vehicle::Vehicles(E()).ActivePlayerVehicle()->SpeedKmh();
         }
     };
-    DriveUntil(car, {1, 0, 0, 0}, [&] { return car.GetTransform().Position().z > 40.0f; }, 10.0);
+    DriveUntil(
+        car, {1, 0, 0, 0}, [&] { return car.GetTransform().Position().z > 40.0f; }, 10.0);
     EXPECT_EQ(zone.Count("Entered", "Body"), 1);
     EXPECT_EQ(zone.Count("Exited", "Body"), 1);
     EXPECT_EQ(seen, &car);
@@ -48,11 +49,14 @@ TEST_F(VehicleTriggerTest, CarStoppedInsideAZoneIsReportedAtEveryStep) {
             ++slowSteps;
         }
     };
-    DriveUntil(car, {1, 0, 0, 0}, [&] { return car.GetTransform().Position().z > 6.0f; }, 10.0);
-    DriveUntil(car, {0, 1, 0, 0}, [&] { return car.SpeedKmh() < 0.5f; }, 5.0);
+    DriveUntil(
+        car, {1, 0, 0, 0}, [&] { return car.GetTransform().Position().z > 6.0f; }, 10.0);
+    DriveUntil(
+        car, {0, 1, 0, 0}, [&] { return car.SpeedKmh() < 0.5f; }, 5.0);
     ASSERT_EQ(zone.Count("Entered"), 1);
     const int staying = zone.Count("Staying");
-    DriveUntil(car, {0, 0, 0, 1}, [] { return false; }, 2.0);
+    DriveUntil(
+        car, {0, 0, 0, 1}, [] { return false; }, 2.0);
     EXPECT_EQ(zone.Count("Staying"), staying + 120) << "a standing car is still inside at every step";
     EXPECT_GE(slowSteps, 120);
     EXPECT_EQ(zone.Count("Exited"), 0);
