@@ -42,6 +42,7 @@
 #include "game/menus/animated_window.h"
 #include "game/services/firebase_init.h"
 #include "packages/vcam/register_vcam_types.h"
+#include "packages/vehicle/register_vehicle_types.h"
 
 namespace qm::game {
 
@@ -50,6 +51,7 @@ void RegisterTypes() {
     std::call_once(once, [] {
         engine::RegisterEngineTypes();
         vcam::RegisterVcamTypes();
+        vehicle::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");

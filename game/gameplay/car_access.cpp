@@ -6,6 +6,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "packages/vehicle/chase_camera.h"
+#include "packages/vehicle/vehicle.h"
+#include "packages/vehicle/vehicle_manager.h"
 
 namespace qm::game {
 
@@ -15,10 +18,13 @@ constexpr float kMetresPerSecondToKmh = 3.6f;
 
 engine::SceneObject* CarAccess::VehicleAtRoot(const engine::Collider& collider) {
     engine::SceneObject& root = collider.Owner().Root();
-    return root.GetComponent<engine::Rigidbody>() && root.Tag() == "Car" ? &root : nullptr;
+    return root.Tag() == "Car" || root.GetComponent<vehicle::Vehicle>() ? &root : nullptr;
 }
 
-engine::SceneObject* CarAccess::ActivePlayer(const engine::Engine& engine) {
+engine::SceneObject* CarAccess::ActivePlayer(engine::Engine& engine) {
+    if (vehicle::Vehicle* car = vehicle::Vehicles(engine).ActivePlayerVehicle()) {
+        return &car->Owner();
+    }
     engine::SceneObject* tagged = engine.FindWithTag("Car");
     return tagged ? &tagged->Root() : nullptr;
 }
@@ -29,18 +35,38 @@ glm::vec3 CarAccess::Velocity(const engine::SceneObject& car) {
 }
 
 float CarAccess::SpeedKmh(const engine::SceneObject& car) {
-    return glm::length(Velocity(car)) * kMetresPerSecondToKmh;
+    const auto* vehicle = car.GetComponent<vehicle::Vehicle>();
+    return vehicle ? vehicle->SpeedKmh() : glm::length(Velocity(car)) * kMetresPerSecondToKmh;
 }
 
 engine::SceneObject* CarAccess::SpawnPlayer(engine::Engine& engine, const engine::ObjectTemplate& templ,
                                             const glm::vec3& position, const glm::quat& rotation) {
-    return engine.Instantiate(templ, position, rotation);
+    // A template without a Vehicle is a plain body tagged "Car": still a car to the objectives, though
+    // nothing drives it.
+    engine::SceneObject* car = engine.Instantiate(templ, position, rotation);
+    if (auto* vehicle = car ? car->GetComponent<vehicle::Vehicle>() : nullptr) {
+        vehicle->SetControllable(true);
+        vehicle::Vehicles(engine).SetActivePlayerVehicle(vehicle);
+    }
+    return car;
 }
 
-void CarAccess::SetEngineOn(engine::SceneObject&, bool) {}
+void CarAccess::SetEngineOn(engine::SceneObject& car, bool on) {
+    if (auto* vehicle = car.GetComponent<vehicle::Vehicle>()) {
+        vehicle->SetEngineOn(on);
+    }
+}
 
-void CarAccess::HoldWithHandbrake(engine::SceneObject&) {}
+void CarAccess::HoldWithHandbrake(engine::SceneObject& car) {
+    if (auto* vehicle = car.GetComponent<vehicle::Vehicle>()) {
+        vehicle->SetInputOverride(vehicle::VehicleInput{.throttle = 0.0f, .brake = 0.0f, .steer = 0.0f, .handbrake = 1.0f});
+    }
+}
 
-void CarAccess::ShowBackView(engine::Engine&) {}
+void CarAccess::ShowBackView(engine::Engine& engine) {
+    if (vehicle::ChaseCamera* camera = vehicle::Vehicles(engine).ActivePlayerCamera()) {
+        camera->SetBackView(true);
+    }
+}
 
 }  // namespace qm::game

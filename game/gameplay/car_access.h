@@ -12,21 +12,23 @@ class SceneObject;
 
 namespace qm::game {
 
-// What the gameplay code asks of a drivable car, in one place. A car is a root object carrying a
-// Rigidbody; the player's car is the one tagged "Car". Speeds come from the body's velocity.
+// What the gameplay code asks of a drivable car, in one place. A car is a root object tagged "Car" or
+// carrying the vehicle package's Vehicle; the player's car is the package's active player vehicle.
+// Speeds come from the car's body.
 class CarAccess {
   public:
     CarAccess() = delete;
 
     // The car at the root of `collider`'s hierarchy, or null when that root is no car.
     static engine::SceneObject* VehicleAtRoot(const engine::Collider& collider);
-    // The active player car of the loaded scenes, or null.
-    static engine::SceneObject* ActivePlayer(const engine::Engine& engine);
+    // The active player vehicle; without one, the root of an object tagged "Car"; else null.
+    static engine::SceneObject* ActivePlayer(engine::Engine& engine);
     // World velocity of the car's body in m/s (zero without a body).
     static glm::vec3 Velocity(const engine::SceneObject& car);
     // Length of the body's velocity × 3.6.
     static float SpeedKmh(const engine::SceneObject& car);
-    // Creates the player's car from `templ` at a position and rotation; null when it cannot be made.
+    // Creates the player's car from `templ` at a position and rotation; one with a Vehicle becomes the
+    // active player vehicle, controllable. Null when it cannot be made.
     static engine::SceneObject* SpawnPlayer(engine::Engine& engine, const engine::ObjectTemplate& templ,
                                             const glm::vec3& position, const glm::quat& rotation);
     static void SetEngineOn(engine::SceneObject& car, bool on);
