@@ -1,17 +1,14 @@
 // Audio costs: 1 000 effect requests in one frame on a warm emitter pool, and heap allocations in
 // steady frames with music and a looping effect playing (budget: none), on the null backend and on
-// OpenAL Soft's loopback device. This executable replaces the global allocation functions with
-// counting ones.
+// OpenAL Soft's loopback device. It is linked with the counting allocator.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_system.h"
@@ -22,96 +19,6 @@
 #include "game/audio/audio_cue_so.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/pool/sound_emitter_pool_so.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-// Every replacement allocates with malloc, so free is the matching release; the compiler cannot see
-// that across the replaced functions.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace qm::bench {
 namespace {
@@ -280,7 +187,7 @@ BENCHMARK(ThousandEffectRequestsInOneFrame)->Unit(benchmark::kMillisecond);
 // Whole frames with the music track and a looping effect playing, after a burst of effects has gone
 // back to the pool. Range 0: the null backend (headless); range 1: OpenAL Soft's loopback device.
 void SteadyStateAudioAllocations(benchmark::State& state) {
-    const uint64_t setupStart = gAllocations.load();
+    const uint64_t setupStart = qm::bench::AllocationCount();
     AudioWorld w;
     if (!w.Start() || (state.range(0) == 1 && !w.UseLoopback())) {
         state.SkipWithError("the audio world did not start");
@@ -292,12 +199,12 @@ void SteadyStateAudioAllocations(benchmark::State& state) {
         w.sfx->RaisePlayEvent(w.CueNamed("Blip"), w.effectConfig, glm::vec3(0.0f));
     }
     w.engine->RunFrames(120);
-    const uint64_t setupAllocations = gAllocations.load() - setupStart;
+    const uint64_t setupAllocations = qm::bench::AllocationCount() - setupStart;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = gAllocations.load();
+        const uint64_t before = qm::bench::AllocationCount();
         w.engine->RunFrames(kFrames);
-        allocations = gAllocations.load() - before;
+        allocations = qm::bench::AllocationCount() - before;
     }
     const game::SoundEmitter* track = w.manager->MusicSoundEmitter();
     if (!track || !track->IsPlaying() ||

@@ -1,75 +1,14 @@
-// Heap allocations in steady-state frames (budget: none). This executable replaces the global
-// allocation functions with counting ones, so it holds only this benchmark.
+// Heap allocations in steady-state frames (budget: none). It is linked with the counting allocator.
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/routine.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-// Every replacement allocates with malloc, so free is the matching release; the compiler cannot see
-// that across the replaced functions.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace qm::bench {
 namespace {
@@ -115,7 +54,7 @@ private:
 // 600 frames of a scene loaded from content (500 objects with Marker components) plus 1 000 Idle
 // components and 200 objects each running four routines, after the scene has settled.
 void SteadyStateFrameAllocations(benchmark::State& state) {
-    const uint64_t setupStart = gAllocations.load();
+    const uint64_t setupStart = qm::bench::AllocationCount();
     BenchWorld world;
     world.WriteBuildList({"Main", "Big"});
     world.Write("scenes/Main.scene.json", R"({"objects": []})");
@@ -142,12 +81,12 @@ void SteadyStateFrameAllocations(benchmark::State& state) {
         return;
     }
     // Proves the counting works: setting the scene up allocates plenty.
-    const uint64_t setupAllocations = gAllocations.load() - setupStart;
+    const uint64_t setupAllocations = qm::bench::AllocationCount() - setupStart;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = gAllocations.load();
+        const uint64_t before = qm::bench::AllocationCount();
         e.RunFrames(kFrames);
-        allocations = gAllocations.load() - before;
+        allocations = qm::bench::AllocationCount() - before;
     }
     state.counters["frames"] = kFrames;
     state.counters["allocations"] = static_cast<double>(allocations);

@@ -1,13 +1,11 @@
 // The physics step of a driving level: one car driving round, 200 static colliders and 50 triggers.
-// This executable replaces the global allocation functions with counting ones, as
-// qm_frame_alloc_bench does, to show that a step allocates nothing.
+// It is linked with the counting allocator, to show that a step allocates nothing.
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/allocation_counter.h"
 #include <fmt/format.h>
 
 #include "bench/support/bench_world.h"
@@ -18,96 +16,6 @@
 #include "packages/vehicle/register_vehicle_types.h"
 #include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_manager.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-// Every replacement allocates with malloc, so free is the matching release; the compiler cannot see
-// that across the replaced functions.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace qm::bench {
 namespace {
@@ -185,12 +93,12 @@ void FrameWithOneFixedStep(benchmark::State& state) {
     }
     engine::Engine& e = track.world.E();
     uint64_t pairs = 0;
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = qm::bench::AllocationCount();
     for (auto _ : state) {
         e.RunFrame();
         pairs += track.physics->TriggerPairCount();
     }
-    Report(state, track, gAllocations.load() - before, pairs);
+    Report(state, track, qm::bench::AllocationCount() - before, pairs);
 }
 BENCHMARK(FrameWithOneFixedStep)
     ->ArgName("with_250_colliders")
@@ -207,12 +115,12 @@ void PhysicsStepOnly(benchmark::State& state) {
         return;
     }
     uint64_t pairs = 0;
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = qm::bench::AllocationCount();
     for (auto _ : state) {
         track.physics->Step(1.0f / 60.0f);
         pairs += track.physics->TriggerPairCount();
     }
-    Report(state, track, gAllocations.load() - before, pairs);
+    Report(state, track, qm::bench::AllocationCount() - before, pairs);
 }
 BENCHMARK(PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 

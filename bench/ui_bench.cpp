@@ -1,17 +1,14 @@
 // Interface costs on a 1 000-widget tree: the layout pass, hit tests, the automation click probe and
-// a whole frame with pointer input. This executable replaces the global allocation functions with
-// counting ones (as qm_frame_alloc_bench does) to check that a steady interface frame allocates
-// nothing.
+// a whole frame with pointer input. It is linked with the counting allocator, to check that a
+// steady interface frame allocates nothing.
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -25,95 +22,6 @@
 #include "engine/ui/layout/vertical_layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-// Every replacement allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace qm::bench {
 namespace {
@@ -262,7 +170,7 @@ void UiFrameWithPointer(benchmark::State& state) {
         w.ui->QueuePointer(engine::PointerEvent::Move(Point(++i)));
         w.E().RunFrame();
     }
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = qm::bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         w.ui->QueuePointer(engine::PointerEvent::Move(Point(++i)));
@@ -270,7 +178,7 @@ void UiFrameWithPointer(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(qm::bench::AllocationCount() - before) / static_cast<double>(frames);
     PerWidget(state);
 }
 BENCHMARK(UiFrameWithPointer)->Unit(benchmark::kMicrosecond);
