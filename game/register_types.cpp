@@ -40,6 +40,7 @@
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
+#include "game/menus/vehicle_spawner.h"
 #include "game/services/firebase_init.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
@@ -93,6 +94,7 @@ void RegisterTypes() {
         types.Register<SolutionPath>("SolutionPath");
         types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
+        types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<FirebaseInit>("FirebaseInit");
     });
 }
