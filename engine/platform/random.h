@@ -13,7 +13,7 @@ public:
 
     void Seed(uint64_t seed);
     uint64_t SeedValue() const { return _seed; }
-    // Uniform in [min, max] (both ends included), as the spec's float range.
+    // Uniform in [min, max] (both ends included).
     float Range(float min, float max);
     // Uniform in [min, max) for integers; returns min when max <= min.
     int Range(int min, int max);

@@ -47,9 +47,9 @@ TEST_F(SpriteGalleryTest, EverySpriteDrawsInItsCell) {
         auto& image = o.AddComponent<engine::Image>();
         image.sprite = names[i];
         // Panels are tinted so that they differ from the grey background; pictures keep their colours.
-        engine::SpriteSpec spec;
-        ASSERT_TRUE(engine::ParseSprite(names[i], spec)) << names[i];
-        image.color = spec.sliced ? engine::Color{0.15f, 0.3f, 0.85f, 1.0f} : engine::Color{1, 1, 1, 1};
+        engine::SpriteRecipe recipe;
+        ASSERT_TRUE(engine::ParseSprite(names[i], recipe)) << names[i];
+        image.color = recipe.sliced ? engine::Color{0.15f, 0.3f, 0.85f, 1.0f} : engine::Color{1, 1, 1, 1};
     }
     Frames(1);
     const engine::PixelImage shot = Capture();

@@ -37,7 +37,7 @@ bool Numbers(std::string_view rest, std::vector<float>& out) {
     return true;
 }
 
-bool ParsePanel(std::string_view name, SpriteSpec& spec) {
+bool ParsePanel(std::string_view name, SpriteRecipe& recipe) {
     struct Kind {
         std::string_view prefix;
         float radius;
@@ -57,10 +57,10 @@ bool ParsePanel(std::string_view name, SpriteSpec& spec) {
         if (!Numbers(name.substr(kind.prefix.size()), numbers) || numbers.size() > 2) {
             return false;
         }
-        spec.sliced = true;
-        spec.radius = numbers.empty() ? kind.radius : numbers[0];
-        spec.outline = numbers.size() > 1 ? numbers[1] : kind.outline;
-        spec.soft = kind.soft;
+        recipe.sliced = true;
+        recipe.radius = numbers.empty() ? kind.radius : numbers[0];
+        recipe.outline = numbers.size() > 1 ? numbers[1] : kind.outline;
+        recipe.soft = kind.soft;
         return true;
     }
     return false;
@@ -86,16 +86,16 @@ std::vector<std::string> CatalogueExamples() {
     return names;
 }
 
-bool ParseSprite(std::string_view name, SpriteSpec& spec) {
-    spec = SpriteSpec{};
-    if (ParsePanel(name, spec)) {
+bool ParseSprite(std::string_view name, SpriteRecipe& recipe) {
+    recipe = SpriteRecipe{};
+    if (ParsePanel(name, recipe)) {
         return true;
     }
     if (!IsPicture(name)) {
         return false;
     }
     if (StartsWith(name, "flag_")) {
-        spec.design = {150.0f, 100.0f};
+        recipe.design = {150.0f, 100.0f};
     }
     return true;
 }
@@ -104,12 +104,12 @@ void DrawPicture(std::string_view name, VectorCanvas& canvas, const Font& bold) 
     PaintPicture(name, canvas, bold);
 }
 
-void DrawPanel(const SpriteSpec& spec, float radiusPixels, float outlinePixels, VectorCanvas& canvas) {
+void DrawPanel(const SpriteRecipe& recipe, float radiusPixels, float outlinePixels, VectorCanvas& canvas) {
     const glm::vec2 size = canvas.Design();
     const glm::vec2 centre = size * 0.5f;
     const float r = radiusPixels;
     const glm::vec4 white(1.0f);
-    if (spec.soft) {
+    if (recipe.soft) {
         // A shadow fades linearly from opaque, `r` pixels inside the rim, to nothing at the rim.
         const Shape box = shapes::RoundedBox(centre, centre - glm::vec2(0.5f), r);
         const float fade = std::max(r, 1.0f);

@@ -25,7 +25,7 @@ class VectorCanvas;
 //   ("flag_fr", "flag_de", "flag_it", "flag_es", "flag_nl", "flag_jp", "flag_us", "flag_gb",
 //   "flag_checkered") and avatars ("avatar_0" .. "avatar_7", "avatar_male", "avatar_female").
 // Unknown names draw a plain rectangle.
-struct SpriteSpec {
+struct SpriteRecipe {
     bool sliced = false;
     // Sliced: corner radius (canvas units; negative: half the shorter side), outline width (0 for
     // a filled panel), soft edge for shadows.
@@ -39,10 +39,10 @@ struct SpriteSpec {
 // One name of every picture and panel kind (examples for parameterised names), for galleries.
 std::vector<std::string> CatalogueExamples();
 // False for a name that is neither a panel nor a picture.
-bool ParseSprite(std::string_view name, SpriteSpec& spec);
+bool ParseSprite(std::string_view name, SpriteRecipe& recipe);
 // Paints picture `name` onto `canvas` (its design space as ParseSprite gave it); `bold` letters signs.
 void DrawPicture(std::string_view name, VectorCanvas& canvas, const Font& bold);
 // Paints a sliced panel of `radiusPixels` corners onto a canvas of (2 × radius + 2) pixels a side.
-void DrawPanel(const SpriteSpec& spec, float radiusPixels, float outlinePixels, VectorCanvas& canvas);
+void DrawPanel(const SpriteRecipe& recipe, float radiusPixels, float outlinePixels, VectorCanvas& canvas);
 
 }  // namespace qm::engine

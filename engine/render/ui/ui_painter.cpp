@@ -127,25 +127,25 @@ const UiPainter::Cell* UiPainter::Store(const std::string& key, glm::ivec2 size,
     return &_cells.emplace(key, Cell{*at, size}).first->second;
 }
 
-const UiPainter::Cell* UiPainter::PictureCell(std::string_view name, const SpriteSpec& spec,
+const UiPainter::Cell* UiPainter::PictureCell(std::string_view name, const SpriteRecipe& recipe,
                                               glm::ivec2 pixels) {
     const std::string key = fmt::format("{}@{}x{}", name, pixels.x, pixels.y);
     if (auto it = _cells.find(key); it != _cells.end()) {
         return &it->second;
     }
-    VectorCanvas canvas(pixels, spec.design);
+    VectorCanvas canvas(pixels, recipe.design);
     DrawPicture(name, canvas, _bold);
     return Store(key, pixels, canvas.Rgba());
 }
 
-const UiPainter::Cell* UiPainter::PanelCell(const SpriteSpec& spec, int radius, int outline) {
-    const std::string key = fmt::format("panel{}/{}/{}", spec.soft ? "s" : "", radius, outline);
+const UiPainter::Cell* UiPainter::PanelCell(const SpriteRecipe& recipe, int radius, int outline) {
+    const std::string key = fmt::format("panel{}/{}/{}", recipe.soft ? "s" : "", radius, outline);
     if (auto it = _cells.find(key); it != _cells.end()) {
         return &it->second;
     }
     const int side = 2 * (radius + 1) + 1;
     VectorCanvas canvas({side, side}, glm::vec2(static_cast<float>(side)));
-    DrawPanel(spec, static_cast<float>(radius), static_cast<float>(outline), canvas);
+    DrawPanel(recipe, static_cast<float>(radius), static_cast<float>(outline), canvas);
     return Store(key, {side, side}, canvas.Rgba());
 }
 
@@ -225,17 +225,17 @@ bool UiPainter::PaintImage(const UiDrawItem& item, const Image& image) {
     const glm::vec2 pixels = r.size * ppu;
     const float atlasSize = static_cast<float>(_atlas.Size());
     _quads.clear();
-    SpriteSpec spec;
-    if (image.sprite.empty() || !ParseSprite(image.sprite, spec)) {
+    SpriteRecipe recipe;
+    if (image.sprite.empty() || !ParseSprite(image.sprite, recipe)) {
         _quads.push_back(LocalQuad{lo, hi, _atlas.WhiteUv(), _atlas.WhiteUv()});
-    } else if (spec.sliced) {
+    } else if (recipe.sliced) {
         const int maxRadius =
             std::max(0, static_cast<int>(std::floor(std::min(pixels.x, pixels.y) * 0.5f)) - 1);
-        const float wanted = spec.radius < 0.0f ? static_cast<float>(maxRadius) : spec.radius * ppu;
+        const float wanted = recipe.radius < 0.0f ? static_cast<float>(maxRadius) : recipe.radius * ppu;
         const int radius = std::clamp(static_cast<int>(std::lround(wanted)), 0, std::min(maxRadius, 200));
         const int outline =
-            spec.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(spec.outline * ppu))) : 0;
-        const Cell* cell = PanelCell(spec, radius, outline);
+            recipe.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(recipe.outline * ppu))) : 0;
+        const Cell* cell = PanelCell(recipe, radius, outline);
         if (!cell) {
             return false;
         }
@@ -256,7 +256,7 @@ bool UiPainter::PaintImage(const UiDrawItem& item, const Image& image) {
         }
     } else {
         const glm::ivec2 raster(PictureRasterSize(pixels.x), PictureRasterSize(pixels.y));
-        const Cell* cell = PictureCell(image.sprite, spec, raster);
+        const Cell* cell = PictureCell(image.sprite, recipe, raster);
         if (!cell) {
             return false;
         }

@@ -49,8 +49,8 @@ class UiPainter {
     bool PaintAll(const std::vector<UiDrawItem>& items);
     bool PaintImage(const UiDrawItem& item, const Image& image);
     bool PaintText(const UiDrawItem& item, const Text& text);
-    const Cell* PictureCell(std::string_view name, const SpriteSpec& spec, glm::ivec2 pixels);
-    const Cell* PanelCell(const SpriteSpec& spec, int radius, int outline);
+    const Cell* PictureCell(std::string_view name, const SpriteRecipe& recipe, glm::ivec2 pixels);
+    const Cell* PanelCell(const SpriteRecipe& recipe, int radius, int outline);
     const Cell* Store(const std::string& key, glm::ivec2 size, const std::vector<uint8_t>& rgba);
     void EmitQuads(const std::vector<LocalQuad>& quads, const glm::mat4& toScreen, uint32_t color);
     // Keeps the part of every quad inside [lo, hi] (local space), interpolating texture coordinates.

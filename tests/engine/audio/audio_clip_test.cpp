@@ -22,11 +22,11 @@ protected:
 };
 
 TEST_F(AudioClipTest, LoadsAWavFileFromContent) {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.sampleRate = 48000;
-    spec.samples.assign(96000, 100);
-    WriteContent("audio/click.wav", spec.Bytes());
+    WavRecipe recipe;
+    recipe.channels = 2;
+    recipe.sampleRate = 48000;
+    recipe.samples.assign(96000, 100);
+    WriteContent("audio/click.wav", recipe.Bytes());
     AudioClip* clip = LoadClip("Click", R"({"file": "audio/click.wav"})");
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(clip->IsReady());
@@ -67,7 +67,7 @@ class AudioClipRefusalTest : public AudioClipTest, public ::testing::WithParamIn
 
 TEST_P(AudioClipRefusalTest, IsLoggedAndStaysEmpty) {
     const RefusedClip& c = GetParam();
-    WriteContent("audio/bad.wav", WavSpec{}.Bytes().substr(0, 20));
+    WriteContent("audio/bad.wav", WavRecipe{}.Bytes().substr(0, 20));
     WriteContent("audio/text.ogg", "not audio at all");
     AudioClip* clip = LoadClip("Bad", c.fields);
     ASSERT_NE(clip, nullptr);

@@ -151,17 +151,17 @@ TEST_P(AudioDecoderFuzzTest, DamagedFilesAreRefusedOrDecodedSanely) {
 }
 
 std::string WavSeed() {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.sampleRate = 22050;
-    spec.samples.clear();
+    WavRecipe recipe;
+    recipe.channels = 2;
+    recipe.sampleRate = 22050;
+    recipe.samples.clear();
     for (int i = 0; i < 4000; ++i) {
-        spec.samples.push_back(static_cast<int16_t>((i * 37) % 20000 - 10000));
+        recipe.samples.push_back(static_cast<int16_t>((i * 37) % 20000 - 10000));
     }
-    spec.chunksBeforeData = "LIST";
-    Put32(spec.chunksBeforeData, 4);
-    spec.chunksBeforeData += "INFO";
-    return spec.Bytes();
+    recipe.chunksBeforeData = "LIST";
+    Put32(recipe.chunksBeforeData, 4);
+    recipe.chunksBeforeData += "INFO";
+    return recipe.Bytes();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderFuzzTest,

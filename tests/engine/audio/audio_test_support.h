@@ -30,7 +30,7 @@ inline void Put32(std::string& out, uint32_t v) {
 }
 
 // A RIFF/WAVE file whose every header field can be set, for good and bad cases alike.
-struct WavSpec {
+struct WavRecipe {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t sampleRate = 44100;

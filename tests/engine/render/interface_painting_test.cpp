@@ -74,19 +74,19 @@ TEST(SpriteCatalogTest, NamesParseAsPanelsPicturesOrNothing) {
         {"no_such_sprite", false, false, 0, 0},
     };
     for (const Case& c : cases) {
-        engine::SpriteSpec spec;
-        EXPECT_EQ(engine::ParseSprite(c.name, spec), c.known) << c.name;
+        engine::SpriteRecipe recipe;
+        EXPECT_EQ(engine::ParseSprite(c.name, recipe), c.known) << c.name;
         if (c.known) {
-            EXPECT_EQ(spec.sliced, c.sliced) << c.name;
+            EXPECT_EQ(recipe.sliced, c.sliced) << c.name;
             if (c.sliced) {
-                EXPECT_FLOAT_EQ(spec.radius, c.radius) << c.name;
-                EXPECT_FLOAT_EQ(spec.outline, c.outline) << c.name;
+                EXPECT_FLOAT_EQ(recipe.radius, c.radius) << c.name;
+                EXPECT_FLOAT_EQ(recipe.outline, c.outline) << c.name;
             }
         }
     }
     for (const std::string& name : engine::CatalogueExamples()) {
-        engine::SpriteSpec spec;
-        EXPECT_TRUE(engine::ParseSprite(name, spec)) << name;
+        engine::SpriteRecipe recipe;
+        EXPECT_TRUE(engine::ParseSprite(name, recipe)) << name;
     }
 }
 

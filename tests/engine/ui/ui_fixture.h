@@ -49,20 +49,20 @@ class UiFixture : public EngineFixture {
     }
 
     engine::UiRect& MakeRect(engine::SceneObject& parent, const std::string& name,
-                             const RectSpec& spec = {}) {
+                             const RectSpec& recipe = {}) {
         engine::SceneObject& o = scene->CreateObject(name, &parent);
         auto& rect = o.AddComponent<engine::UiRect>();
-        rect.anchorMin = spec.anchorMin;
-        rect.anchorMax = spec.anchorMax;
-        rect.pivot = spec.pivot;
-        rect.anchoredPosition = spec.position;
-        rect.size = spec.size;
+        rect.anchorMin = recipe.anchorMin;
+        rect.anchorMax = recipe.anchorMax;
+        rect.pivot = recipe.pivot;
+        rect.anchoredPosition = recipe.position;
+        rect.size = recipe.size;
         return rect;
     }
 
     engine::Image& MakeImage(engine::SceneObject& parent, const std::string& name,
-                             const RectSpec& spec = {}) {
-        return MakeRect(parent, name, spec).Owner().AddComponent<engine::Image>();
+                             const RectSpec& recipe = {}) {
+        return MakeRect(parent, name, recipe).Owner().AddComponent<engine::Image>();
     }
 
     // A button with its own image as the tint target, at `position` (canvas units from the parent's

@@ -13,7 +13,7 @@ using engine::UiRect;
 
 struct PlacementCase {
     const char* name;
-    RectSpec spec;
+    RectSpec recipe;
     Rect expected;  // in canvas space, inside a 400×200 panel centred on the canvas
 };
 
@@ -24,7 +24,7 @@ TEST_P(UiRectPlacement, AnchorsPivotAndSizePlaceTheRectangle) {
     engine::SceneObject& canvas = MakeCanvas();
     UiRect& panel =
         MakeRect(canvas, "Panel", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.0f, 200.0f}});
-    UiRect& rect = MakeRect(panel.Owner(), "Child", c.spec);
+    UiRect& rect = MakeRect(panel.Owner(), "Child", c.recipe);
     ui->ForceLayoutUpdate();
 
     const Rect got = rect.CanvasRect();
@@ -33,7 +33,7 @@ TEST_P(UiRectPlacement, AnchorsPivotAndSizePlaceTheRectangle) {
     ExpectNear(rect.RectSize(), c.expected.size);
     ExpectNear(rect.WorldCenter(), Screen(c.expected.Center()));
     // The pivot is the origin of the rectangle's own space.
-    ExpectNear(rect.LocalRect().min, -c.spec.pivot * c.expected.size);
+    ExpectNear(rect.LocalRect().min, -c.recipe.pivot * c.expected.size);
 }
 
 INSTANTIATE_TEST_SUITE_P(
