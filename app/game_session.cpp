@@ -17,6 +17,8 @@ GameSession::~GameSession() = default;
 void GameSession::CreateEngine() {
     engine::EngineOptions options;
     options.headless = !_options.realClock;
+    // Only a player's own run opens the system browser; scenarios and headless runs record addresses.
+    options.openAddresses = _options.realClock;
     options.dataDir = _options.dataDir;
     options.contentDir = _options.contentDir;
     options.seed = _options.seed;

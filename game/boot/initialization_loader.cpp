@@ -24,8 +24,7 @@ void InitializationLoader::WhenStarted() {
     engine::Engine& engine = GetEngine();
     engine.App().SetTargetFrameRate(kTargetFrameRate);
     auto operation = engine.Scenes().LoadSceneAsync(persistentManagersScene->sceneName);
-    // Completions are called by the scene manager unguarded; the weak self-reference covers a
-    // start-up scene unloaded before the managers finish loading.
+    // The weak self-reference covers a start-up scene unloaded before the managers finish loading.
     engine::Ref<InitializationLoader> self(this);
     engine::Log& log = engine.GetLog();
     operation->OnCompleted([self, &log](engine::SceneOperation& done) {
