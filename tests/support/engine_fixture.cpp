@@ -46,4 +46,10 @@ void EngineFixture::WriteBuildList(std::initializer_list<std::string> names) {
     WriteContent("build.json", json);
 }
 
+bool EngineFixture::BootEmptyScene() {
+    WriteBuildList({"Main"});
+    WriteContent("scenes/Main.scene.json", R"({"objects": []})");
+    return _engine->Boot();
+}
+
 }  // namespace qm::test

@@ -24,6 +24,8 @@ protected:
     void RestartEngine();
     // Writes `text` to `relative` under the content dir (folders created).
     void WriteContent(const std::string& relative, const std::string& text);
+    // Writes a scene list of one empty scene, "Main", and boots it; false if the boot fails.
+    bool BootEmptyScene();
     // A scene list naming each scene `name` at "scenes/<name>.scene.json".
     void WriteBuildList(std::initializer_list<std::string> names);
     std::filesystem::path ContentDir() const { return _contentDir; }

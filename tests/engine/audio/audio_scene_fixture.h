@@ -21,9 +21,7 @@ class AudioSceneTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
         ASSERT_NE(scene, nullptr);
         system = E().FindExtension<engine::AudioSystem>();

@@ -19,9 +19,7 @@ class ScriptedInputTest : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         script = &E().AddExtension(std::make_unique<engine::ScriptedInput>(E()));
     }
 

@@ -57,9 +57,7 @@ class PhysicsFixture : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
         ASSERT_NE(scene, nullptr);
         world = E().FindExtension<engine::PhysicsWorld>();

@@ -14,9 +14,7 @@ class ParticleSystemTest : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         engine::SceneObject& o = E().Scenes().ActiveScene()->CreateObject("Rain");
         rain = &o.AddComponent<engine::ParticleSystem>();
         rain->area = glm::vec3(20.0f, 10.0f, 20.0f);

@@ -25,9 +25,7 @@ class RenderSystemTest : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
         auto renderer = std::make_unique<engine::NullRenderer>();
         null = renderer.get();

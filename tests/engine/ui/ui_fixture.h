@@ -33,9 +33,7 @@ class UiFixture : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
         ui = E().FindExtension<engine::InterfaceSystem>();
         ASSERT_NE(ui, nullptr);

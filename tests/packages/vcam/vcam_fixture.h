@@ -22,9 +22,7 @@ class VcamTest : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteBuildList({"Main"});
-        WriteContent("scenes/Main.scene.json", R"({"objects": []})");
-        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
         ASSERT_NE(scene, nullptr);
     }
