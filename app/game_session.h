@@ -54,6 +54,8 @@ class GameSession {
     // offscreen one at 1920×1080 (the headless interface size), opened at the first call.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     bool HasDisplay() const { return _display.render != nullptr; }
+    // A window a person can see, not the hidden offscreen context.
+    bool HasWindow() const { return _options.window.has_value() && HasDisplay(); }
 
     // Captured log messages containing `text`, over every engine of this session.
     size_t LogCount(std::string_view text) const;

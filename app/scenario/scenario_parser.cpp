@@ -268,6 +268,12 @@ Step ParseWords(const std::vector<Token>& words) {
             step.path = r.ObjectPath();
         }
         r.End();
+    } else if (command == "play") {
+        step.kind = StepKind::Play;
+        if (!r.Rest().empty()) {
+            step.seconds = r.Number("the seconds", 0.0, kMaxSeconds);
+        }
+        r.End();
     } else if (command == "screenshot") {
         step.kind = StepKind::Screenshot;
         step.value = r.Any("the file");

@@ -1,7 +1,9 @@
 #include "app/scenario/scenario_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -10,12 +12,13 @@
 #include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
 #include "engine/input/input.h"
+#include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/time/wall_clock.h"
+#include "engine/ui/interface_system.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/solution_path.h"
-#include "engine/time/wall_clock.h"
-#include "engine/ui/interface_system.h"
 
 namespace qm::app {
 
@@ -143,6 +146,42 @@ ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
     return {};
 }
 
+ScenarioRunner::Failure ScenarioRunner::Play(double seconds) {
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    if (!_session.HasWindow()) {
+        return {{}, "play needs a window: run the scenario with --window"};
+    }
+    engine::Engine& engine = _session.GetEngine();
+    if (engine::SceneObject* car = game::CarAccess::ActivePlayer(engine)) {
+        if (auto* driver = car->GetComponent<game::AutopilotDriver>()) {
+            driver->SetEnabled(false);
+        }
+    }
+    engine.GetInput().ClearAxisOverrides();
+    _out << (seconds > 0.0 ? fmt::format("  the game is yours for {} s; close the window to go on", seconds)
+                           : std::string("  the game is yours; close the window to go on"))
+         << std::endl;
+
+    // The clock stays simulated (1/60 s a frame); pacing the frames to the wall clock makes it the
+    // player's time.
+    using Clock = std::chrono::steady_clock;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    const int64_t limit = seconds > 0.0 ? FramesFor(seconds) : -1;
+    Clock::time_point next = Clock::now();
+    for (int64_t played = 0; limit < 0 || played < limit; ++played) {
+        if (_session.GetEngine().App().IsQuitRequested()) {
+            break;
+        }
+        _session.GetEngine().RunFrame();
+        next = std::max(next + frame, Clock::now() - 4 * frame);
+        std::this_thread::sleep_until(next);
+    }
+    return {};
+}
+
 ScenarioRunner::Failure ScenarioRunner::Screenshot(const std::string& file) {
     if (!_session.IsRunning()) {
         return {{}, "the game is not running (add start)"};
@@ -197,6 +236,8 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             return Autopilot(step.path);
         case StepKind::Screenshot:
             return Screenshot(step.value.text);
+        case StepKind::Play:
+            return Play(step.seconds);
         case StepKind::Invoke:
             return {{}, access.Invoke(step.path, step.type, step.name, step.arguments)};
         case StepKind::PrefsClear:

@@ -45,6 +45,10 @@ class ScenarioRunner {
     // object at `path`; returns at once while the car drives on in later frames.
     Failure Autopilot(const std::string& path);
     Failure Screenshot(const std::string& file);
+    // Hands the game to the person at the window: frames at the real pace, their keys, pointer and
+    // pad driving, no scripted input or autopilot, until the window is closed or `seconds` (0: no
+    // limit) have passed.
+    Failure Play(double seconds);
 
     GameSession& _session;
     std::ostream& _out;

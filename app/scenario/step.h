@@ -67,6 +67,7 @@ enum class StepKind {
     Input,           // name, seconds (value)
     Autopilot,       // path (empty: the active level's solution path)
     Screenshot,      // value (file)
+    Play,            // seconds (0: until the window closes)
     SetField,        // path, type, name (field), value
     SetAssetField,   // path (asset), name (field), value
     Raise,           // path (asset), arguments

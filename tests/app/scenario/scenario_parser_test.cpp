@@ -44,6 +44,8 @@ TEST(ScenarioParser, ReadsEachCommand) {
         {"prefs delete \"Key With Space\"", StepKind::PrefsDelete, "", "", "Key With Space"},
         {"clock advance -86400", StepKind::ClockAdvance, "", "", "", "", 0, -86400.0},
         {"input steer -0.5", StepKind::Input, "", "", "steer", "", 0, -0.5},
+        {"play", StepKind::Play},
+        {"play 30", StepKind::Play, "", "", "", "", 0, 30.0},
         {"screenshot shots/menu.png", StepKind::Screenshot, "", "", "", "shots/menu.png"},
         {"set asset:data/DataController CurrentLevel 7", StepKind::SetAssetField, "data/DataController", "",
          "CurrentLevel", "7"},

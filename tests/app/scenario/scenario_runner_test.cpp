@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/platform/application.h"
-#include "engine/render/pixel_image.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/pixel_image.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "tests/app/scenario/session_fixture.h"
@@ -89,7 +89,8 @@ TEST_F(ScenarioRunnerTest, ScreenshotDrawsOffscreenAtTheHeadlessInterfaceSize) {
 }
 
 TEST_F(ScenarioRunnerTest, RelativeScreenshotsGoToTheFolderGivenAndSurviveARestart) {
-    const app::Scenario scenario = app::ScenarioParser::Parse("start\nscreenshot a.png\nrestart\nscreenshot b/c.png\n");
+    const app::Scenario scenario =
+        app::ScenarioParser::Parse("start\nscreenshot a.png\nrestart\nscreenshot b/c.png\n");
     app::ScenarioRunner runner(*_session, _out);
     runner.SetScreenshotFolder(_temp.path() / "folder");
     ASSERT_EQ(runner.Run(scenario.steps), 0) << Output();
@@ -103,6 +104,40 @@ TEST_F(ScenarioRunnerTest, InputHoldsADrivingAxisAndAutopilotNeedsACar) {
     EXPECT_EQ(E().GetInput().Axis("throttle"), 1.0f);
     EXPECT_EQ(Run("autopilot\n"), 1);
     EXPECT_TRUE(Printed("seen: there is no player car")) << Output();
+}
+
+TEST_F(ScenarioRunnerTest, PlayNeedsAWindowAPersonCanSee) {
+    EXPECT_EQ(Run("play 1\n"), 1);
+    EXPECT_TRUE(Printed("seen: the game is not running (add start)")) << Output();
+    // A screenshot's hidden context is no window to play in.
+    EXPECT_EQ(Run("start\nscreenshot " + (_temp.path() / "s.png").string() + "\nplay 1\n"), 1);
+    EXPECT_TRUE(Printed("seen: play needs a window: run the scenario with --window")) << Output();
+    EXPECT_EQ(E().GetTime().FrameCount(), 0u);
+}
+
+TEST_F(ScenarioRunnerTest, PlayHandsTheWindowBackToThePlayersOwnInput) {
+    app::SessionOptions options;
+    options.dataDir = _temp.path() / "windowed";
+    options.contentDir = _temp.path() / "content";
+    options.logToTerminal = false;
+    engine::WindowOptions window;
+    window.width = 320;
+    window.height = 180;
+    window.offscreen = true;
+    options.window = window;
+    _session = std::make_unique<app::GameSession>(options);
+
+    ASSERT_EQ(Run("start\ninput throttle 1\nplay 0.25\n"), 0) << Output();
+    EXPECT_TRUE(Printed("the game is yours for 0.25 s")) << Output();
+    EXPECT_EQ(E().GetTime().FrameCount(), 15u);
+    // Scripted input no longer stands in for the player's keys.
+    EXPECT_EQ(E().GetInput().Axis("throttle"), 0.0f);
+
+    // Closing the window ends the play at once; the scenario goes on.
+    E().App().Quit();
+    ASSERT_EQ(Run("play\nprefs set-int After 1\n"), 0) << Output();
+    EXPECT_EQ(E().GetTime().FrameCount(), 15u);
+    EXPECT_TRUE(E().Prefs().HasKey("After"));
 }
 
 TEST_F(ScenarioRunnerTest, FramesNeedARunningGame) {
