@@ -26,6 +26,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/layout/fit_to_content.h"
 #include "engine/ui/layout/horizontal_layout.h"
 #include "engine/ui/layout/layout_hint.h"
@@ -69,6 +70,7 @@ void RegisterEngineTypes() {
         types.Register<Slider, Selectable>("Slider");
         types.Register<Toggle, Selectable>("Toggle");
         types.Register<ToggleGroup>("ToggleGroup");
+        types.Register<KeyShortcut>("KeyShortcut");
         types.Register<ScrollView>("ScrollView");
         types.Register<LayoutGroup>("LayoutGroup");
         types.Register<HorizontalLayout, LayoutGroup>("HorizontalLayout");

@@ -1,8 +1,11 @@
 #include "engine/ui/interface_system.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas_group.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/internal/interface_frame.h"
 #include "engine/ui/internal/layout_pass.h"
 #include "engine/ui/internal/pointer_router.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/layout/approximate_text_metrics.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
@@ -81,6 +85,59 @@ bool InterfaceSystem::Dispatch(const Input& input) {
     return _focus->Move(navigation.direction, *_frame);
 }
 
+void InterfaceSystem::AddShortcut(KeyShortcut& shortcut) {
+    if (std::find(_shortcuts.begin(), _shortcuts.end(), &shortcut) == _shortcuts.end()) {
+        _shortcuts.push_back(&shortcut);
+    }
+}
+
+void InterfaceSystem::RemoveShortcut(KeyShortcut& shortcut) {
+    _shortcuts.erase(std::remove(_shortcuts.begin(), _shortcuts.end(), &shortcut), _shortcuts.end());
+}
+
+bool InterfaceSystem::RunShortcuts() {
+    const engine::Input& input = _engine.GetInput();
+    const auto down = [&input](const KeyShortcut& s) {
+        const bool key = s.key != Key::Unknown && input.KeyPressed(s.key);
+        const bool pad = s.padButton != ShortcutPadButton::None &&
+                         input.GamepadPressed(static_cast<GamepadButton>(static_cast<int>(s.padButton) - 1));
+        return key || pad;
+    };
+    // A copy: pressing a widget may enable or disable shortcuts.
+    _firing.clear();
+    for (KeyShortcut* s : _shortcuts) {
+        if (down(*s)) {
+            _firing.push_back(s);
+        }
+    }
+    bool pressed = false;
+    for (size_t i = _firing.size(); i-- > 0;) {
+        KeyShortcut* s = _firing[i];
+        if (!s) {
+            continue;
+        }
+        const bool stillThere = std::find(_shortcuts.begin(), _shortcuts.end(), s) != _shortcuts.end();
+        if (!stillThere || !ProbeClick(s->Owner())) {
+            continue;
+        }
+        const Key key = s->key;
+        const ShortcutPadButton pad = s->padButton;
+        if (auto* selectable = s->Owner().GetComponent<Selectable>()) {
+            selectable->Press();
+            pressed = true;
+        }
+        // One press per key or button: the others sharing it wait for the next one.
+        for (KeyShortcut*& other : _firing) {
+            if (other && ((key != Key::Unknown && other->key == key) ||
+                          (pad != ShortcutPadButton::None && other->padButton == pad))) {
+                other = nullptr;
+            }
+        }
+    }
+    _firing.clear();
+    return pressed;
+}
+
 void InterfaceSystem::OnLateFrame() {
     const float realDelta = _engine.GetTime().UnscaledDeltaTime();
     RunPass();
@@ -93,6 +150,12 @@ void InterfaceSystem::OnLateFrame() {
         stale = Dispatch(input);
     }
     _handling.clear();
+    if (!_shortcuts.empty()) {
+        if (stale) {
+            RunPass();
+        }
+        stale = RunShortcuts() || stale;
+    }
     for (ScrollView* view : _frame->scrollViews) {
         if (view->IsActiveAndEnabled() && view->LateUpdate(realDelta)) {
             stale = true;
@@ -112,6 +175,7 @@ void InterfaceSystem::OnShutdown() {
     _focus->SetFocus(nullptr, false);
     _frame->Clear();
     _queue.clear();
+    _shortcuts.clear();
 }
 
 SceneObject* InterfaceSystem::ObjectAt(glm::vec2 screen) {

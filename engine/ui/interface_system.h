@@ -17,6 +17,7 @@ namespace qm::engine {
 class ApproximateTextMetrics;
 class Engine;
 class FocusNavigator;
+class KeyShortcut;
 class InterfaceFrame;
 class LayoutPass;
 class PointerRouter;
@@ -72,6 +73,11 @@ class InterfaceSystem final : public EngineExtension {
     Selectable* Focused() const;
     void SetFocus(Selectable* selectable);
 
+    // Shortcuts register while enabled; a key going down this frame presses the widget of the
+    // newest one a click would reach.
+    void AddShortcut(KeyShortcut& shortcut);
+    void RemoveShortcut(KeyShortcut& shortcut);
+
     void OnLateFrame() override;
     void OnShutdown() override;
 
@@ -80,6 +86,8 @@ class InterfaceSystem final : public EngineExtension {
 
     void RunPass();
     bool Dispatch(const Input& input);
+    // True when a shortcut pressed its widget (the layout is then stale).
+    bool RunShortcuts();
 
     Engine& _engine;
     glm::vec2 _screen{1920.0f, 1080.0f};
@@ -91,6 +99,8 @@ class InterfaceSystem final : public EngineExtension {
     std::unique_ptr<FocusNavigator> _focus;
     std::vector<Input> _queue;
     std::vector<Input> _handling;
+    std::vector<KeyShortcut*> _shortcuts;
+    std::vector<KeyShortcut*> _firing;
 };
 
 }  // namespace qm::engine

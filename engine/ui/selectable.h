@@ -22,6 +22,8 @@ class Selectable : public Component, public PointerHandler {
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
     bool interactable = true;
+    // False keeps the keyboard and gamepad focus away (driving controls, whose keys drive the car).
+    bool navigable = true;
     Ref<Graphic> targetGraphic;
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
@@ -48,6 +50,7 @@ class Selectable : public Component, public PointerHandler {
 
     static void Reflect(TypeBuilder<Selectable>& t) {
         t.Field("interactable", &Selectable::interactable)
+            .Field("navigable", &Selectable::navigable)
             .Field("targetGraphic", &Selectable::targetGraphic)
             .Field("normalColor", &Selectable::normalColor)
             .Field("highlightedColor", &Selectable::highlightedColor)

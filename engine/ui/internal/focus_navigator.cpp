@@ -41,7 +41,7 @@ void FocusNavigator::SetFocus(Selectable* selectable, bool shown) {
 
 bool FocusNavigator::Eligible(const SelectableEntry& entry, const InterfaceFrame& frame) const {
     const Selectable& s = *entry.selectable;
-    if (!s.interactable || !entry.groupsAllow || !s.IsActiveAndEnabled()) {
+    if (!s.interactable || !s.navigable || !entry.groupsAllow || !s.IsActiveAndEnabled()) {
         return false;
     }
     const glm::vec2 centre = InterfaceFrame::CentreOf(entry);
@@ -54,7 +54,7 @@ const SelectableEntry* FocusNavigator::Current(const InterfaceFrame& frame) cons
         return nullptr;
     }
     const SelectableEntry* entry = frame.Find(focused);
-    return entry && entry->groupsAllow && focused->interactable ? entry : nullptr;
+    return entry && entry->groupsAllow && focused->interactable && focused->navigable ? entry : nullptr;
 }
 
 void FocusNavigator::Validate(const InterfaceFrame& frame) {

@@ -1,0 +1,30 @@
+#include "engine/ui/key_shortcut.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/ui/interface_system.h"
+
+namespace qm::engine {
+
+EnumNames ReflectEnum(Key) {
+    EnumNames names;
+    for (int i = 0; i < static_cast<int>(Key::Count); ++i) {
+        names.emplace_back(std::string(KeyName(static_cast<Key>(i))), i);
+    }
+    return names;
+}
+
+void KeyShortcut::WhenEnabled() {
+    if (auto* ui = GetEngine().FindExtension<InterfaceSystem>()) {
+        ui->AddShortcut(*this);
+    }
+}
+
+void KeyShortcut::WhenDisabled() {
+    if (auto* ui = GetEngine().FindExtension<InterfaceSystem>()) {
+        ui->RemoveShortcut(*this);
+    }
+}
+
+}  // namespace qm::engine
