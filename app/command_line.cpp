@@ -55,10 +55,14 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
 
     auto* headless = cli.add_flag("--headless", options.headless,
                                   "Run with no window, no sound and a simulated clock (1/60 s a frame)");
-    cli.add_flag("--window", options.window,
-                 "Draw a scenario in a window, frame by frame on its simulated clock (a scenario runs "
-                 "headless otherwise; the game itself always opens one)")
-        ->excludes(headless);
+    auto* window = cli.add_flag("--window", options.window,
+                                "Draw a scenario in a window, frame by frame on its simulated clock (a "
+                                "scenario runs headless otherwise; the game itself always opens one)")
+                       ->excludes(headless);
+    cli.add_flag("--real-time", options.realTime,
+                 "With --window: run the scenario on the real clock with sound, at the real pace (for "
+                 "playing along; not reproducible)")
+        ->needs(window);
     auto* framesOption = cli.add_option("--frames", frames, "Run N frames, then exit")->type_name("N");
     cli.add_option("--data-dir", dataDir,
                    "Saved data and logs (default: $QUILLMARK_DATA_DIR, else $XDG_DATA_HOME/quillmark, else "

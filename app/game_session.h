@@ -39,6 +39,8 @@ class GameSession {
     engine::Engine& GetEngine() { return *_engine; }
     const engine::Engine& GetEngine() const { return *_engine; }
     bool IsRunning() const { return _running; }
+    // Frames take the wall clock's time (a person's run), not 1/60 s each.
+    bool IsRealClock() const { return _options.realClock; }
 
     // Boots scene 0 of the build list. On failure returns false with the reason (also in the log).
     bool Start(std::string& error);

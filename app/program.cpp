@@ -92,8 +92,8 @@ int Program::RunDemo(const RunOptions& options, std::ostream& out, std::ostream&
     return RunScenario(demo, shots, out, err);
 }
 
-int Program::RunScenario(const RunOptions& options, const std::filesystem::path& shotsDir,
-                         std::ostream& out, std::ostream& err) {
+int Program::RunScenario(const RunOptions& options, const std::filesystem::path& shotsDir, std::ostream& out,
+                         std::ostream& err) {
     const std::string file = options.scenario->string();
     std::ifstream in(*options.scenario, std::ios::binary);
     std::ostringstream text;
@@ -111,8 +111,9 @@ int Program::RunScenario(const RunOptions& options, const std::filesystem::path&
     SessionOptions sessionOptions = SessionFrom(options);
     if (options.window) {
         // The simulated clock stays, so a windowed run takes the same steps as a headless one; each
-        // frame is drawn, unpaced.
+        // frame is drawn, unpaced. Real time trades that for the player's clock and sound.
         sessionOptions.window = WindowFrom(options);
+        sessionOptions.realClock = options.realTime;
     }
     auto session = std::make_unique<GameSession>(sessionOptions);
     if (std::string error; !session->OpenDisplay(error)) {
@@ -120,6 +121,7 @@ int Program::RunScenario(const RunOptions& options, const std::filesystem::path&
             << std::endl;
         session.reset();
         sessionOptions.window.reset();
+        sessionOptions.realClock = false;
         session = std::make_unique<GameSession>(sessionOptions);
     }
     out << fmt::format("scenario {} ({} steps)", file, scenario.steps.size()) << std::endl;

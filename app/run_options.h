@@ -15,6 +15,9 @@ struct WindowSize {
 struct RunOptions {
     bool headless = false;  // asked for explicitly with --headless
     bool window = false;
+    // A windowed scenario on the real clock with real sound, its frames paced to the wall clock: a
+    // person's run, not a reproducible one.
+    bool realTime = false;
     // Frames to run before exiting; none: until the game asks to quit.
     std::optional<int64_t> frames;
     std::filesystem::path dataDir;

@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "engine/ui/interface_system.h"
 #include "game/gameplay/autopilot_driver.h"
@@ -68,9 +69,28 @@ ScenarioRunner::Failure ScenarioRunner::RunFrames(int64_t frames) {
         return {{}, "the game is not running (add start)"};
     }
     for (int64_t i = 0; i < frames; ++i) {
-        _session.GetEngine().RunFrame();
+        Frame();
     }
     return {};
+}
+
+ScenarioRunner::Failure ScenarioRunner::RunSeconds(double seconds) {
+    if (!_session.IsRealClock()) {
+        return RunFrames(FramesFor(seconds));
+    }
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    const double end = _session.GetEngine().GetTime().RealTime() + seconds;
+    while (_session.GetEngine().GetTime().RealTime() < end) {
+        Frame();
+    }
+    return {};
+}
+
+bool ScenarioRunner::Elapsed(int64_t frames, double seconds, double since) const {
+    return _session.IsRealClock() ? _session.GetEngine().GetTime().RealTime() - since >= seconds
+                                  : frames >= FramesFor(seconds);
 }
 
 ScenarioRunner::Failure ScenarioRunner::WaitUntil(const Step& step) {
@@ -78,7 +98,7 @@ ScenarioRunner::Failure ScenarioRunner::WaitUntil(const Step& step) {
         return {step.condition.text, "the game is not running (add start)"};
     }
     ConditionEvaluator conditions(_session);
-    const int64_t limit = FramesFor(step.seconds);
+    const double since = _session.GetEngine().GetTime().RealTime();
     for (int64_t frame = 0;; ++frame) {
         const ConditionOutcome outcome = conditions.Evaluate(step.condition);
         if (outcome.Holds()) {
@@ -87,10 +107,10 @@ ScenarioRunner::Failure ScenarioRunner::WaitUntil(const Step& step) {
         if (outcome.state == ConditionOutcome::State::Error) {
             return {step.condition.text, outcome.seen};
         }
-        if (frame >= limit) {
+        if (Elapsed(frame, step.seconds, since)) {
             return {step.condition.text, fmt::format("still not after {} s: {}", step.seconds, outcome.seen)};
         }
-        _session.GetEngine().RunFrame();
+        Frame();
     }
 }
 
@@ -164,22 +184,32 @@ ScenarioRunner::Failure ScenarioRunner::Play(double seconds) {
                            : std::string("  the game is yours; close the window to go on"))
          << std::endl;
 
-    // The clock stays simulated (1/60 s a frame); pacing the frames to the wall clock makes it the
-    // player's time.
-    using Clock = std::chrono::steady_clock;
-    const auto frame =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-    const int64_t limit = seconds > 0.0 ? FramesFor(seconds) : -1;
-    Clock::time_point next = Clock::now();
-    for (int64_t played = 0; limit < 0 || played < limit; ++played) {
+    const double since = engine.GetTime().RealTime();
+    for (int64_t played = 0; seconds <= 0.0 || !Elapsed(played, seconds, since); ++played) {
         if (_session.GetEngine().App().IsQuitRequested()) {
             break;
         }
-        _session.GetEngine().RunFrame();
-        next = std::max(next + frame, Clock::now() - 4 * frame);
-        std::this_thread::sleep_until(next);
+        Frame(true);
     }
     return {};
+}
+
+void ScenarioRunner::Frame(bool pace) {
+    _session.GetEngine().RunFrame();
+    if (!pace && !_session.IsRealClock()) {
+        return;
+    }
+    // A simulated frame is 1/60 s of game time; pacing makes it the player's 1/60 s too.
+    using Clock = std::chrono::steady_clock;
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    const Clock::time_point now = Clock::now();
+    if (_nextFrame == Clock::time_point{}) {
+        _nextFrame = now;
+    }
+    // After a stall, pace from now instead of catching up in a burst.
+    _nextFrame = std::max(_nextFrame + step, now - 4 * step);
+    std::this_thread::sleep_until(_nextFrame);
 }
 
 ScenarioRunner::Failure ScenarioRunner::Screenshot(const std::string& file) {
@@ -217,7 +247,7 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
         case StepKind::Frames:
             return RunFrames(step.count);
         case StepKind::Wait:
-            return RunFrames(FramesFor(step.seconds));
+            return RunSeconds(step.seconds);
         case StepKind::WaitUntil:
             return WaitUntil(step);
         case StepKind::Expect: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -37,6 +38,10 @@ class ScenarioRunner {
     // Empty `seen` means the step passed.
     Failure Execute(const Step& step);
     Failure RunFrames(int64_t frames);
+    // `seconds` of game time: whole simulated frames, or on the real clock as long as it takes.
+    Failure RunSeconds(double seconds);
+    // Whether `seconds` have gone by after `frames` frames begun at real time `since`.
+    bool Elapsed(int64_t frames, double seconds, double since) const;
     Failure WaitUntil(const Step& step);
     Failure Start();
     // A press and release at the widget's centre, handled at once.
@@ -45,6 +50,9 @@ class ScenarioRunner {
     // object at `path`; returns at once while the car drives on in later frames.
     Failure Autopilot(const std::string& path);
     Failure Screenshot(const std::string& file);
+    // One frame; paced to the wall clock when `pace` (or the session runs on the real clock), so
+    // a frame lasts as long as it says.
+    void Frame(bool pace = false);
     // Hands the game to the person at the window: frames at the real pace, their keys, pointer and
     // pad driving, no scripted input or autopilot, until the window is closed or `seconds` (0: no
     // limit) have passed.
@@ -53,6 +61,7 @@ class ScenarioRunner {
     GameSession& _session;
     std::ostream& _out;
     std::filesystem::path _shotsFolder;
+    std::chrono::steady_clock::time_point _nextFrame{};
 };
 
 }  // namespace qm::app

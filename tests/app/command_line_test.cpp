@@ -86,6 +86,7 @@ TEST(CommandLine, WrongArgumentsGiveOneLineAndStatusTwo) {
         {{"--size", "99999x10"}, "--size"},
         {{"--size", "12x34x5"}, "--size"},
         {{"--headless", "--window"}, "--window"},
+        {{"--real-time", "--scenario", "a.scenario"}, "--window"},
         {{"--scenario", "a.scenario", "--frames", "3"}, "--frames"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},

@@ -140,6 +140,28 @@ TEST_F(ScenarioRunnerTest, PlayHandsTheWindowBackToThePlayersOwnInput) {
     EXPECT_TRUE(E().Prefs().HasKey("After"));
 }
 
+TEST_F(ScenarioRunnerTest, OnTheRealClockWaitsAreGameTimeAndFramesArePaced) {
+    app::SessionOptions options;
+    options.dataDir = _temp.path() / "real";
+    options.contentDir = _temp.path() / "content";
+    options.logToTerminal = false;
+    options.realClock = true;
+    engine::WindowOptions window;
+    window.width = 320;
+    window.height = 180;
+    window.offscreen = true;
+    options.window = window;
+    _session = std::make_unique<app::GameSession>(options);
+
+    ASSERT_EQ(Run("start\n"), 0) << Output();
+    const double gameStart = E().GetTime().RealTime();
+    ASSERT_EQ(Run("wait 0.5\n"), 0) << Output();
+    // A wait is game time, however many frames that takes; unpaced, an empty scene would run
+    // thousands of frames in it.
+    EXPECT_GE(E().GetTime().RealTime() - gameStart, 0.5);
+    EXPECT_LE(E().GetTime().FrameCount(), 36u);
+}
+
 TEST_F(ScenarioRunnerTest, FramesNeedARunningGame) {
     for (const char* step : {"frames 1", "wait 1", "wait-until quit-requested"}) {
         EXPECT_EQ(Run(step), 1) << step;
