@@ -112,6 +112,48 @@ void PaintPedal(VectorCanvas& c) {
     }
 }
 
+constexpr vec4 kRubber(0.13f, 0.14f, 0.16f, 1.0f);
+constexpr vec4 kRubberRib(0.3f, 0.32f, 0.36f, 1.0f);
+constexpr vec4 kAccent(0.98f, 0.52f, 0.1f, 1.0f);
+
+// A full-colour three-spoke wheel with a marker at the top of the rim, so that its turn shows.
+void PaintSportWheel(VectorCanvas& c) {
+    c.Fill(Ring(kCentre, 41, 8), kRubber);
+    c.Fill(Ring(kCentre, 47.5f, 1.2f), vec4(0.42f, 0.45f, 0.5f, 1.0f));
+    c.Fill(Ring(kCentre, 34.2f, 1.0f), vec4(0.3f, 0.32f, 0.36f, 1.0f));
+    for (float side : {-1.0f, 1.0f}) {
+        const Shape wedge = Polygon({{50, 50}, {50 + side * 60, 20}, {50 + side * 60, 80}});
+        c.Fill(Intersect(Ring(kCentre, 41, 9.5f), wedge), vec4(0.2f, 0.21f, 0.24f, 1.0f));
+    }
+    c.Fill(Intersect(Ring(kCentre, 41, 8.5f), RoundedBox({50, 8}, {4.5f, 12}, 1.5f)), kAccent);
+    const vec4 spoke(0.6f, 0.63f, 0.68f, 1.0f);
+    c.Fill(Polygon({{12, 48}, {36, 44}, {36, 60}, {12, 58}}), spoke);
+    c.Fill(Polygon({{88, 48}, {64, 44}, {64, 60}, {88, 58}}), spoke);
+    c.Fill(Polygon({{43, 62}, {57, 62}, {54, 88}, {46, 88}}), spoke);
+    c.Fill(Circle(kCentre, 16), vec4(0.18f, 0.19f, 0.22f, 1.0f));
+    c.Fill(Ring(kCentre, 15, 1.5f), spoke);
+    c.Fill(Circle(kCentre, 5), spoke);
+}
+
+// Pedals: a steel frame around a ribbed rubber pad; `halfSize` is the pad's.
+void PaintPedalPad(VectorCanvas& c, vec2 centre, vec2 halfSize) {
+    c.Fill(RoundedBox(centre, halfSize + vec2(3.5f), 9), kSteel);
+    c.Fill(RoundedBox(centre, halfSize, 6.5f), kRubber);
+    for (float y = centre.y - halfSize.y + 8; y < centre.y + halfSize.y - 5; y += 8) {
+        c.Fill(RoundedBox({centre.x, y}, {halfSize.x - 6, 1.8f}, 1.5f), kRubberRib);
+    }
+}
+
+// The parking-brake sign: a P in a ring between two arcs.
+void PaintHandbrake(VectorCanvas& c) {
+    c.Fill(Ring(kCentre, 28, 4.5f), kWhite);
+    const Shape outside = [](vec2 p) { return 33.0f - std::abs(p.x - 50.0f); };
+    c.Fill(Intersect(Ring(kCentre, 42, 4.5f), outside), kWhite);
+    const Shape bowl = Intersect(Ring({51, 44}, 8, 4), [](vec2 p) { return 51.0f - p.x; });
+    c.Fill(Union(Union(Stroke({{43, 64}, {43, 36}, {51, 36}}, 4), Stroke({{43, 52}, {51, 52}}, 4)), bowl),
+           kWhite);
+}
+
 void PaintSpeedSign(VectorCanvas& c, std::string_view number, const Font& bold) {
     c.Fill(Circle(kCentre, 49), kSignRed);
     c.Fill(Circle(kCentre, 38), kWhite);
@@ -339,6 +381,16 @@ const Simple kSimple[] = {
     {"car", PaintCar},
     {"steering_wheel", PaintSteeringWheel},
     {"pedal", PaintPedal},
+    {"steering_wheel_sport", PaintSportWheel},
+    {"pedal_accelerator",
+     [](VectorCanvas& c) {
+         PaintPedalPad(c, {50, 50}, {18, 42});
+     }},
+    {"pedal_brake",
+     [](VectorCanvas& c) {
+         PaintPedalPad(c, {50, 54}, {36, 27});
+     }},
+    {"handbrake", PaintHandbrake},
     {"sign_no_entry",
      [](VectorCanvas& c) {
          c.Fill(Circle(kCentre, 49), kSignRed);

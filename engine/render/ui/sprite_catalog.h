@@ -20,8 +20,9 @@ class VectorCanvas;
 //   "star", "star_outline"), icons ("padlock", "padlock_open", "check", "cross", "arrow_left",
 //   "arrow_right", "arrow_up", "arrow_down", "chevron_left", "chevron_right", "coin", "gear", "home",
 //   "play", "pause", "replay", "share", "sound_on", "sound_off", "music", "info", "car",
-//   "steering_wheel", "pedal"), traffic signs ("sign_stop", "sign_speed_N" for any number N such as
-//   "sign_speed_50", "sign_no_entry", "sign_give_way", "sign_parking", "sign_no_parking"), flags
+//   "steering_wheel", "pedal", "handbrake"), driving controls in colour ("steering_wheel_sport",
+//   "pedal_accelerator", "pedal_brake"), traffic signs ("sign_stop", "sign_speed_N" for any number N
+//   such as "sign_speed_50", "sign_no_entry", "sign_give_way", "sign_parking", "sign_no_parking"), flags
 //   ("flag_fr", "flag_de", "flag_it", "flag_es", "flag_nl", "flag_jp", "flag_us", "flag_gb",
 //   "flag_checkered") and avatars ("avatar_0" .. "avatar_7", "avatar_male", "avatar_female").
 // Unknown names draw a plain rectangle.
