@@ -37,6 +37,7 @@
 #include "game/gameplay/parking_spot_trigger.h"
 #include "game/gameplay/sign_learning_objective.h"
 #include "game/gameplay/solution_path.h"
+#include "game/gameplay/speed_readout.h"
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
@@ -92,6 +93,7 @@ void RegisterTypes() {
         types.Register<LevelCompleteTrigger>("LevelCompleteTrigger");
         types.Register<WeatherController>("WeatherController");
         types.Register<SolutionPath>("SolutionPath");
+        types.Register<SpeedReadout>("SpeedReadout");
         types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
         types.Register<VehicleSpawner>("VehicleSpawner");

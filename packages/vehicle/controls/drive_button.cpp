@@ -13,12 +13,21 @@ void DriveButton::WhenPressed(const engine::PointerData& pointer) {
 
 void DriveButton::WhenReleased(const engine::PointerData& pointer) {
     Selectable::WhenReleased(pointer);
-    _held = false;
-    Vehicles(GetEngine()).ClearOnScreenInput(this);
+    LetGo();
 }
 
 void DriveButton::WhenDisabled() {
     Selectable::WhenDisabled();
+    LetGo();
+}
+
+void DriveButton::WhenFocusChanged(bool focused) {
+    if (!focused) {
+        LetGo();
+    }
+}
+
+void DriveButton::LetGo() {
     _held = false;
     Vehicles(GetEngine()).ClearOnScreenInput(this);
 }

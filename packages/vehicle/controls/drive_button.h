@@ -8,7 +8,8 @@ namespace qm::vehicle {
 
 // An on-screen pedal or touch button: while a finger holds it, it feeds `value` to `axis` of
 // VehicleManager::OnScreenInput (throttle, brake and handbrake 1; steering buttons -1 for left, 1 for
-// right). Several can be held at once, one finger each.
+// right). Several can be held at once, one finger each. It lets go when the application loses the
+// focus, since the release of a mouse held down then may never arrive.
 class DriveButton final : public engine::Selectable {
   public:
     DriveAxis axis = DriveAxis::Throttle;
@@ -20,12 +21,15 @@ class DriveButton final : public engine::Selectable {
     void WhenPressed(const engine::PointerData& pointer) override;
     void WhenReleased(const engine::PointerData& pointer) override;
     void WhenDisabled() override;
+    void WhenFocusChanged(bool focused) override;
 
     static void Reflect(engine::TypeBuilder<DriveButton>& t) {
         t.Field("axis", &DriveButton::axis).Field("value", &DriveButton::value);
     }
 
   private:
+    void LetGo();
+
     bool _held = false;
 };
 

@@ -85,4 +85,10 @@ void SteeringWheelControl::WhenDisabled() {
     Vehicles(GetEngine()).ClearOnScreenInput(this);
 }
 
+void SteeringWheelControl::WhenFocusChanged(bool focused) {
+    if (!focused) {
+        _held = false;
+    }
+}
+
 }  // namespace qm::vehicle

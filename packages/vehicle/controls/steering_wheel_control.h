@@ -10,7 +10,7 @@ namespace qm::vehicle {
 // An on-screen steering wheel: a finger (or the mouse) that grabs it turns it about its centre, up to
 // `maxAngle` degrees either way for full lock; let go, it turns back to centre. Its object's rectangle
 // turns with it (draw it with an Image on the same object); it feeds the steer of
-// VehicleManager::OnScreenInput.
+// VehicleManager::OnScreenInput. Losing the application's focus lets go of it.
 class SteeringWheelControl final : public engine::Selectable {
   public:
     float maxAngle = 450.0f;
@@ -33,6 +33,7 @@ class SteeringWheelControl final : public engine::Selectable {
 
     void EveryFrame() override;
     void WhenDisabled() override;
+    void WhenFocusChanged(bool focused) override;
 
     static void Reflect(engine::TypeBuilder<SteeringWheelControl>& t) {
         t.Field("maxAngle", &SteeringWheelControl::maxAngle)

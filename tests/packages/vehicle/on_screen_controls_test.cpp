@@ -145,5 +145,19 @@ TEST_F(OnScreenControlsTest, HiddenControlsLetGoOfWhatTheyHeld) {
     EXPECT_EQ(Manager().OnScreenInput().steer, -1.0f);
 }
 
+TEST_F(OnScreenControlsTest, LosingTheFocusLetsGoOfPedalsAndWheel) {
+    Queue(PointerEvent::Down(glm::vec2(1700, 200), 2));
+    Queue(PointerEvent::Down(Rim(90), 3));
+    Queue(PointerEvent::Move(Rim(45), 3));
+    Frames(1);
+    ASSERT_EQ(Manager().OnScreenInput().throttle, 1.0f);
+    ASSERT_TRUE(wheel->IsHeld());
+    E().SetFocus(false);
+    Frames(40);
+    EXPECT_FALSE(throttle->IsHeld());
+    EXPECT_FALSE(wheel->IsHeld());
+    EXPECT_EQ(Manager().OnScreenInput(), vehicle::VehicleInput{});
+}
+
 }  // namespace
 }  // namespace qm::test
