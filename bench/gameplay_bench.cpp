@@ -34,9 +34,11 @@ bool RunUntil(engine::Engine& e, F&& done, int maxFrames) {
 }
 
 // One engine frame while the car drives: every system of the level runs (game manager, triggers,
-// weather, vehicle physics, chase camera, audio, interface). When the autopilot reaches the bay the
-// car is put back on its spawn point (untimed) before the level can complete, so every timed frame
-// is a driving frame. Budget: well under 1 ms.
+// weather, vehicle physics, chase camera, audio, the driving screen). When the autopilot reaches the
+// bay the car is put back on its spawn point before the level can complete; the reset and the frame
+// after it, in which the car rebuilds its ray-cast vehicle, are untimed and their allocations
+// counted apart, so every timed frame is a driving frame. A first drive, untimed, warms up (the
+// level's fly-through, containers reaching their working size). Budget: well under 1 ms.
 void GameplayFrameParkingDay(benchmark::State& state) {
     BenchWorld world(QM_CONTENT_DIR);
     engine::Engine& e = world.Start(world.Root() / "data");
@@ -79,12 +81,29 @@ void GameplayFrameParkingDay(benchmark::State& state) {
     auto& driver = car->AddComponent<game::AutopilotDriver>();
     driver.waypoints = e.FindComponent<game::SolutionPath>()->waypoints;
 
+    const auto reset = [&] {
+        manager->ResetVehicle();
+        e.RunFrame();
+    };
+    const auto arrived = [&] { return driver.arrived; };
+    if (!RunUntil(e, arrived, 3600) || vehicle->HasInputOverride()) {
+        state.SkipWithError("the warm-up drive did not reach the bay");
+        return;
+    }
+    reset();
+
     int64_t resets = 0;
     int64_t frames = 0;
     double speedSum = 0.0;
-    const uint64_t before = AllocationCount();
+    uint64_t allocations = 0;
+    uint64_t allocatingFrames = 0;
+    uint64_t resetAllocations = 0;
     for (auto _ : state) {
+        const uint64_t before = AllocationCount();
         e.RunFrame();
+        const uint64_t made = AllocationCount() - before;
+        allocations += made;
+        allocatingFrames += made > 0 ? 1 : 0;
         ++frames;
         speedSum += vehicle->SpeedKmh();
         // The level's result holds the car with an override: the drive ended without a reset.
@@ -94,14 +113,20 @@ void GameplayFrameParkingDay(benchmark::State& state) {
         }
         if (driver.arrived) {
             state.PauseTiming();
-            manager->ResetVehicle();
+            const uint64_t atReset = AllocationCount();
+            reset();
+            resetAllocations += AllocationCount() - atReset;
             ++resets;
             state.ResumeTiming();
         }
     }
-    const uint64_t allocations = AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    const auto per = [](uint64_t count, int64_t over) {
+        return over > 0 ? static_cast<double>(count) / static_cast<double>(over) : 0.0;
+    };
+    state.counters["allocs_per_frame"] = per(allocations, frames);
+    // Frames that allocated at all: the bay's progress routine starts once a drive.
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["allocs_per_reset"] = per(resetAllocations, resets);
     state.counters["drives"] = static_cast<double>(resets);
     state.counters["mean_kmh"] = frames > 0 ? speedSum / static_cast<double>(frames) : 0.0;
 }
