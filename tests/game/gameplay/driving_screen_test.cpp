@@ -16,6 +16,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/interface_system.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/boot/game_scene_so.h"
@@ -196,6 +197,8 @@ TEST_P(EveryDrivingScreen, ShowsTheStoredControlsClearOfTheOtherWidgetsAndUnderT
         engine::SceneObject& control = Control(scheme, name);
         const engine::Rect rect = ScreenRect(control);
         EXPECT_TRUE(ui->ProbeClick(control).ok) << ui->ProbeClick(control).reason;
+        // The arrow keys drive the car; they must not walk the focus over the pedals.
+        EXPECT_FALSE(control.GetComponent<engine::Selectable>()->navigable) << name;
         EXPECT_TRUE(rect.Intersect(screen) == rect) << name << " runs off the screen";
         for (const engine::Rect& other : others) {
             EXPECT_FALSE(Overlap(rect, other)) << name;
