@@ -41,6 +41,7 @@
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
+#include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
 #include "game/services/firebase_init.h"
 #include "packages/vcam/register_vcam_types.h"
@@ -97,6 +98,7 @@ void RegisterTypes() {
         types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
         types.Register<VehicleSpawner>("VehicleSpawner");
+        types.Register<Turntable>("Turntable");
         types.Register<FirebaseInit>("FirebaseInit");
     });
 }
