@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
 #include "engine/ui/interface_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -322,6 +323,45 @@ TEST_F(DrivingScreenTest, TheEngineNotePlaysThroughTheVehiclesGroupAndThePauseMu
     manager->Resume();
     Frames(1);
     EXPECT_NEAR(EngineGain(), driving, driving * 0.1f);
+}
+
+}  // namespace
+}  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The desktop keys: Escape (or the pad's Start) pauses and resumes, R puts the car back, and Enter
+// takes a finished level's window forward; none of them moves a widget's focus on the driving screen.
+TEST_F(DrivingScreenTest, KeyboardShortcutsPauseResumeAndResetTheCar) {
+    Enter(kLevels[0], kButtons);
+    engine::SceneObject& pausePanel = *E().FindByPath(scene + ":/GameCanvas/PausePanel");
+    const auto press = [this](engine::Key key) {
+        E().Post([this, key] {
+            E().GetInput().FeedKey(key, true);
+            E().GetInput().FeedKey(key, false);
+        });
+        Frames(1);
+    };
+    press(engine::Key::Escape);
+    EXPECT_TRUE(pausePanel.ActiveInHierarchy());
+    EXPECT_EQ(E().GetTime().TimeScale(), 0.0f);
+    // Let the window finish opening, then Escape again closes it.
+    Frames(60);
+    press(engine::Key::Escape);
+    Frames(60);
+    EXPECT_FALSE(pausePanel.ActiveInHierarchy());
+    EXPECT_EQ(E().GetTime().TimeScale(), 1.0f);
+
+    const glm::vec3 start = car->GetTransform().Position();
+    E().GetInput().SetAxisOverride("throttle", 1.0f);
+    Frames(120);
+    E().GetInput().ClearAxisOverrides();
+    ASSERT_GT(glm::distance(car->GetTransform().Position(), start), 3.0f);
+    press(engine::Key::R);
+    Frames(2);
+    EXPECT_LT(glm::distance(car->GetTransform().Position(), start), 0.5f);
+    EXPECT_EQ(ui->Focused(), nullptr);
 }
 
 }  // namespace
