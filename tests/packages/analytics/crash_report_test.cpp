@@ -15,18 +15,29 @@ namespace qm::test {
 namespace {
 
 // Runs `body` in a forked child (no core file, stderr silenced) and returns its wait status.
+// The engine's own threads may hold a runtime lock at the instant of the fork (a thread still
+// starting up, under load), which the child then waits on forever; a watchdog ends such a child and
+// the fork is tried again, so a hang can neither stall the suite nor pass for a crash.
 int InChild(const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDERR_FILENO);
-        body();
-        ::_exit(0);
-    }
+    constexpr unsigned kWatchdogSeconds = 20;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(kWatchdogSeconds);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            body();
+            ::_exit(0);
+        }
+        ::waitpid(pid, &status, 0);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGALRM) {
+            return status;
+        }
+    }
+    ADD_FAILURE() << "the child hung on every attempt";
     return status;
 }
 
