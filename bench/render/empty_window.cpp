@@ -1,10 +1,13 @@
 // The floor for the render benchmarks: an empty SDL2 + OpenGL 3.3 window that clears and presents
 // every frame at 60 frames a second. `--frames N` exits after N frames (1: launch to first frame).
+// `--unpaced` draws as fast as it can (no sleep, no swap interval) and prints each frame's wall time
+// in microseconds, one a line, at exit (the frame-time floor of bench/render/frame_bench.cpp).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -13,10 +16,16 @@ int main(int argc, char** argv) {
     long frames = -1;
     int width = 1280;
     int height = 720;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) {
+    bool unpaced = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unpaced") == 0) {
+            unpaced = true;
+        } else if (i + 1 == argc) {
+            break;
+        } else if (std::strcmp(argv[i], "--frames") == 0) {
             frames = std::atol(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--size") == 0 && std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) {
+        } else if (std::strcmp(argv[i], "--size") == 0 &&
+                   std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) {
             return 2;
         }
     }
@@ -34,11 +43,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetSwapInterval(1);
+    SDL_GL_SetSwapInterval(unpaced ? 0 : 1);
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now();
+    std::vector<long> micros;
     bool running = true;
     for (long frame = 0; running && frame != frames; ++frame) {
+        const Clock::time_point start = Clock::now();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             running = running && event.type != SDL_QUIT;
@@ -46,8 +57,16 @@ int main(int argc, char** argv) {
         glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (unpaced) {
+            micros.push_back(static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()));
+            continue;
+        }
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);
+    }
+    for (const long us : micros) {
+        std::printf("%ld\n", us);
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -366,6 +367,7 @@ uint64_t RenderSystem::Signature() const {
 }
 
 void RenderSystem::OnRender() {
+    const int64_t gatherStart = ThreadCpuNs();
     ApplyQuality();
     Gather();
     const uint64_t signature = Signature();
@@ -376,15 +378,26 @@ void RenderSystem::OnRender() {
         _forceRedraw = true;
     }
     _overlayWasVisible = _overlayVisible && _overlayVisible();
+    _stats = RenderStats{};
+    const int64_t submitStart = ThreadCpuNs();
+    _stats.gatherCpuNs = submitStart - gatherStart;
     if (!_forceRedraw && !animated && signature == _lastSignature) {
         ++_skipped;
         return;
     }
     _forceRedraw = false;
     _lastSignature = signature;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point submitWallStart = Clock::now();
     PaintInterface();
     _renderer->Draw(_frame);
+    const Clock::time_point presentStart = Clock::now();
+    _stats.submitCpuNs = ThreadCpuNs() - submitStart;
     _renderer->Present();
+    _stats.presentWallNs = std::chrono::nanoseconds(Clock::now() - presentStart).count();
+    _stats.submitWallNs = std::chrono::nanoseconds(presentStart - submitWallStart).count();
+    _stats.counts = _renderer->LastDrawCounts();
+    _stats.drawn = true;
     ++_drawn;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/engine_extension.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
+#include "engine/render/render_stats.h"
 
 namespace qm::engine {
 
@@ -45,6 +46,8 @@ class RenderSystem final : public EngineExtension {
 
     uint64_t DrawnFrames() const { return _drawn; }
     uint64_t SkippedFrames() const { return _skipped; }
+    // The cost of the last frame's render step.
+    const RenderStats& Stats() const { return _stats; }
 
     void OnPlatformEvents() override;
     void OnRender() override;
@@ -74,6 +77,7 @@ class RenderSystem final : public EngineExtension {
     bool _forceRedraw = true;
     uint64_t _drawn = 0;
     uint64_t _skipped = 0;
+    RenderStats _stats;
 };
 
 }  // namespace qm::engine

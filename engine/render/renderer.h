@@ -7,6 +7,7 @@
 
 #include "engine/render/pixel_image.h"
 #include "engine/render/render_quality.h"
+#include "engine/render/render_stats.h"
 
 namespace qm::engine {
 
@@ -31,6 +32,8 @@ class Renderer {
     virtual bool DrawsInterface() const { return false; }
     virtual void Draw(const RenderFrame& frame) = 0;
     virtual void Present() = 0;
+    // Draw calls and triangles of the last Draw() (none for a backend that issues no calls).
+    virtual DrawCounts LastDrawCounts() const { return {}; }
     // The last drawn image, rows from the top. False (with `error`) when there is none to read.
     virtual bool ReadPixels(PixelImage& image, std::string& error) = 0;
 };

@@ -107,6 +107,7 @@ void GlInterfacePass::Draw(const UiDrawList& list, glm::ivec2 size) {
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        BufferOffset(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+        _counts.Add(batch.indexCount / 3);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

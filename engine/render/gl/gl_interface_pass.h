@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/gl/gl_program.h"
+#include "engine/render/render_stats.h"
 
 namespace qm::engine {
 class UiDrawList;
@@ -17,7 +18,7 @@ namespace qm::engine::gl {
 // change), a scissor per clip rectangle, premultiplied blending.
 class GlInterfacePass {
   public:
-    GlInterfacePass() = default;
+    explicit GlInterfacePass(DrawCounts& counts) : _counts(counts) {}
     ~GlInterfacePass();
     GlInterfacePass(const GlInterfacePass&) = delete;
     GlInterfacePass& operator=(const GlInterfacePass&) = delete;
@@ -28,6 +29,7 @@ class GlInterfacePass {
   private:
     void UploadAtlas(const UiDrawList& list);
 
+    DrawCounts& _counts;
     GlProgram _program;
     unsigned _vao = 0;
     unsigned _vbo = 0;

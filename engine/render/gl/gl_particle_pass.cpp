@@ -81,6 +81,7 @@ void GlParticlePass::Draw(const RenderFrame& frame, const ViewSetup& setup, int 
         glUniform1i(kind, p.kind == ParticleKind::Rain ? 0 : 1);
         glUniform4f(color, p.color.r, p.color.g, p.color.b, p.color.a);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        _counts.Add(2 * static_cast<uint64_t>(count));
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

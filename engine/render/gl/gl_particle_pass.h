@@ -10,7 +10,7 @@ namespace qm::engine::gl {
 // Rain streaks and snow flakes: one instanced quad per particle, blended over the scene.
 class GlParticlePass {
   public:
-    GlParticlePass() = default;
+    explicit GlParticlePass(DrawCounts& counts) : _counts(counts) {}
     ~GlParticlePass();
     GlParticlePass(const GlParticlePass&) = delete;
     GlParticlePass& operator=(const GlParticlePass&) = delete;
@@ -20,6 +20,7 @@ class GlParticlePass {
     void Draw(const RenderFrame& frame, const ViewSetup& setup, int budget);
 
   private:
+    DrawCounts& _counts;
     GlProgram _program;
     unsigned _vao = 0;
     unsigned _cornerBuffer = 0;

@@ -20,9 +20,9 @@ GlRenderer::GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent,
       _targets(std::make_unique<GlTargets>()),
       _meshes(std::make_unique<GlMeshCache>()),
       _textures(std::make_unique<GlTextureCache>(std::move(readContent), log)),
-      _scene(std::make_unique<GlScenePass>()),
-      _particles(std::make_unique<GlParticlePass>()),
-      _interface(std::make_unique<GlInterfacePass>()) {}
+      _scene(std::make_unique<GlScenePass>(_counts)),
+      _particles(std::make_unique<GlParticlePass>(_counts)),
+      _interface(std::make_unique<GlInterfacePass>(_counts)) {}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -49,6 +49,7 @@ glm::ivec2 GlRenderer::WindowSize() const {
 }
 
 void GlRenderer::Draw(const RenderFrame& frame) {
+    _counts = {};
     const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
     _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples, _quality.shadowMapSize);
     const glm::ivec2 sceneSize = _targets->SceneSize();

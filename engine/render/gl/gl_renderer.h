@@ -38,6 +38,7 @@ class GlRenderer final : public Renderer {
     bool DrawsInterface() const override { return true; }
     void Draw(const RenderFrame& frame) override;
     void Present() override;
+    DrawCounts LastDrawCounts() const override { return _counts; }
     bool ReadPixels(PixelImage& image, std::string& error) override;
 
   private:
@@ -46,6 +47,8 @@ class GlRenderer final : public Renderer {
     std::shared_ptr<Window> _window;
     Log* _log;
     RenderQuality _quality;
+    // Before the passes, which count into it.
+    DrawCounts _counts;
     std::unique_ptr<GlTargets> _targets;
     std::unique_ptr<GlMeshCache> _meshes;
     std::unique_ptr<GlTextureCache> _textures;

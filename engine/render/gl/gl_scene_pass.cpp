@@ -138,6 +138,7 @@ void GlScenePass::DrawShadows(const RenderFrame& frame, const ViewSetup& main, c
         glUniformMatrix4fv(_shadowModel, 1, GL_FALSE, glm::value_ptr(d.world));
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        _counts.Add(static_cast<uint64_t>(mesh.indexCount / 3));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -167,6 +168,7 @@ void GlScenePass::DrawSky(const RenderFrame& frame, const ViewSetup& setup) {
     glDisable(GL_BLEND);
     glBindVertexArray(_skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    _counts.Add(1);
     glDepthMask(GL_TRUE);
 }
 
@@ -263,6 +265,7 @@ void GlScenePass::DrawOne(const RenderDraw& d, GlMeshCache& meshes, GlTextureCac
     }
     glBindVertexArray(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    _counts.Add(static_cast<uint64_t>(mesh.indexCount / 3));
 }
 
 void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, const RenderQuality& quality,

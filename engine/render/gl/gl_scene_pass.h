@@ -8,6 +8,7 @@
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_quality.h"
+#include "engine/render/render_stats.h"
 
 namespace qm::engine::gl {
 
@@ -28,6 +29,8 @@ struct ViewSetup {
 // Sky, sun shadows and lit meshes.
 class GlScenePass {
   public:
+    explicit GlScenePass(DrawCounts& counts) : _counts(counts) {}
+
     bool Init(std::string& error);
 
     // Renders the shadow map for the main view; afterwards ShadowsOn() tells whether meshes use it.
@@ -51,6 +54,7 @@ class GlScenePass {
     void SetLights(const RenderFrame& frame, const RenderDraw& draw, const ViewSetup& setup, int limit);
     void DrawOne(const RenderDraw& draw, GlMeshCache& meshes, GlTextureCache& textures);
 
+    DrawCounts& _counts;
     GlProgram _mesh;
     GlProgram _shadow;
     GlProgram _sky;

@@ -1,0 +1,438 @@
+// Frame times through the real OpenGL renderer on the shipped content, beside the floor (an empty
+// SDL2 + OpenGL window that clears and presents, `qm_empty_window --unpaced`) at the same size.
+// Scenes: the consent window (the start-up scene on a fresh data dir) and ParkingDay level 1
+// reached through the main menu and the scene loader, its car driven by the autopilot. The engine
+// runs on the simulated clock (no pacing) with vsync off, so a frame takes what it costs.
+//
+// Usage: qm_frame_bench [--frames N] [--warmup N] [--sizes 1280x720,640x360] [--quality LEVEL]
+//                       [--only consent|parking] [--floor PATH] [--offscreen]
+// Run it under `xvfb-run -a -s '-screen 0 1280x720x24'`, or with --offscreen on SDL's EGL driver.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "bench/support/bench_world.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/application.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/sdl/open_window.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/scene_manager.h"
+#include "game/boot/game_scene_so.h"
+#include "game/boot/scene_loader.h"
+#include "game/core/data_controller_so.h"
+#include "game/core/load_event_channel_so.h"
+#include "game/core/preference_keys.h"
+#include "game/gameplay/autopilot_driver.h"
+#include "game/gameplay/car_access.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/parking_cutscene.h"
+#include "game/gameplay/solution_path.h"
+#include "packages/vehicle/vehicle.h"
+
+namespace qm::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int frames = 600;
+    int warmup = 60;
+    std::vector<glm::ivec2> sizes{{1280, 720}, {640, 360}};
+    std::optional<int> quality;
+    std::filesystem::path floor;
+    bool offscreen = false;
+    bool consent = true;
+    bool parking = true;
+};
+
+// One engine frame as measured from outside (wall and main-thread CPU of RunFrame) and as the
+// render step reported it.
+struct FrameSample {
+    int64_t wallNs = 0;
+    int64_t cpuNs = 0;
+    engine::RenderStats render;
+};
+
+// Nearest-rank percentile, `p` in 0..100.
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<size_t>(std::max(1.0, std::ceil(p / 100.0 * static_cast<double>(values.size()))));
+    return values[std::min(rank, values.size()) - 1];
+}
+
+template <class F>
+std::vector<double> Pick(const std::vector<FrameSample>& samples, F&& value, bool drawnOnly) {
+    std::vector<double> out;
+    for (const FrameSample& s : samples) {
+        if (!drawnOnly || s.render.drawn) {
+            out.push_back(value(s));
+        }
+    }
+    return out;
+}
+
+double Ms(int64_t ns) {
+    return static_cast<double>(ns) / 1e6;
+}
+
+struct Floor {
+    bool ok = false;
+    double median = 0.0;
+    double p95 = 0.0;
+    double p99 = 0.0;
+};
+
+// The empty window's own frame times, after the same warm-up.
+Floor MeasureFloor(const Options& options, glm::ivec2 size) {
+    Floor floor;
+    if (options.floor.empty()) {
+        return floor;
+    }
+    const std::string command = fmt::format("'{}' --unpaced --size {}x{} --frames {}", options.floor.string(),
+                                            size.x, size.y, options.warmup + options.frames);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return floor;
+    }
+    std::vector<double> ms;
+    long us = 0;
+    for (int i = 0; std::fscanf(pipe, "%ld", &us) == 1; ++i) {
+        if (i >= options.warmup) {
+            ms.push_back(static_cast<double>(us) / 1e3);
+        }
+    }
+    floor.ok = pclose(pipe) == 0 && !ms.empty();
+    floor.median = Percentile(ms, 50);
+    floor.p95 = Percentile(ms, 95);
+    floor.p99 = Percentile(ms, 99);
+    return floor;
+}
+
+// SDL turns an interrupt or a termination signal into a quit request.
+bool Interrupted(engine::Engine& e) {
+    return e.App().IsQuitRequested();
+}
+
+template <class F>
+bool RunUntil(engine::Engine& e, F&& done, int maxFrames) {
+    for (int i = 0; i < maxFrames && !done() && !Interrupted(e); ++i) {
+        e.RunFrame();
+    }
+    return done();
+}
+
+// A headless engine on the shipped content with a real window; the scene is ready to measure when
+// `ready` returns true. `between` runs after each measured frame, untimed.
+class Run {
+  public:
+    Run(const Options& options, glm::ivec2 size) : _world(QM_CONTENT_DIR) {
+        engine::Engine& e = _world.Start(_world.Root() / "data");
+        engine::WindowOptions window;
+        window.title = "qm_frame_bench";
+        window.width = size.x;
+        window.height = size.y;
+        window.vsync = false;
+        window.offscreen = options.offscreen;
+        _display = engine::OpenWindow(e, window, _error);
+        if (_display.render && options.quality) {
+            e.App().SetQualityLevel(*options.quality);
+        }
+    }
+
+    engine::Engine& E() { return _world.E(); }
+    engine::RenderSystem* Render() { return _display.render; }
+    const std::string& Error() const { return _error; }
+    void Fail(std::string why) { _error = std::move(why); }
+    void CountDrive() { ++_drives; }
+    int Drives() const { return _drives; }
+
+    std::vector<FrameSample> Measure(int warmup, int frames, bool forceRedraw,
+                                     const std::function<bool()>& between) {
+        std::vector<FrameSample> samples;
+        samples.reserve(static_cast<size_t>(frames));
+        for (int i = 0; i < warmup + frames; ++i) {
+            if (i == warmup) {
+                _drives = 0;
+            }
+            if (forceRedraw) {
+                _display.render->RequestRedraw();
+            }
+            const int64_t cpu = engine::ThreadCpuNs();
+            const Clock::time_point start = Clock::now();
+            E().RunFrame();
+            FrameSample s;
+            s.wallNs = std::chrono::nanoseconds(Clock::now() - start).count();
+            s.cpuNs = engine::ThreadCpuNs() - cpu;
+            s.render = _display.render->Stats();
+            if (i >= warmup) {
+                samples.push_back(s);
+            }
+            if (between && !between()) {
+                _error = "the scene ended while it was measured";
+                break;
+            }
+            if (Interrupted(E())) {
+                _error = "interrupted";
+                break;
+            }
+        }
+        return samples;
+    }
+
+  private:
+    BenchWorld _world;
+    engine::DisplayParts _display;
+    std::string _error;
+    int _drives = 0;
+};
+
+bool ReachConsentWindow(Run& run) {
+    engine::Engine& e = run.E();
+    if (!e.Boot()) {
+        run.Fail("the start-up scene did not load");
+        return false;
+    }
+    const auto shown = [&] {
+        const engine::SceneObject* panel = e.FindByPath("//PrivacyPolicyPanel");
+        return panel && panel->ActiveInHierarchy();
+    };
+    if (!RunUntil(e, shown, 600)) {
+        run.Fail("the consent window did not show");
+        return false;
+    }
+    // Let the window's opening animation end: the measured frames are of a still window.
+    for (int i = 0; i < 180; ++i) {
+        e.RunFrame();
+    }
+    return true;
+}
+
+// The way qm_gameplay_bench reaches the level: main menu, the load channel, the scene loader.
+bool ReachParkingDay(Run& run, std::function<bool()>& between) {
+    engine::Engine& e = run.E();
+    e.Prefs().SetInt(game::PreferenceKeys::kPrivacyPolicyConsent, 1);
+    if (!e.Boot()) {
+        run.Fail("the start-up scene did not load");
+        return false;
+    }
+    const auto menuReady = [&] {
+        const auto* loader = e.FindComponent<game::SceneLoader>();
+        return e.Scenes().IsLoaded("MainMenu") && loader && !loader->isLoading;
+    };
+    auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
+    auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
+    auto* parking = e.Assets().Load<game::GameSceneSO>("scenes/ParkingDay");
+    if (!RunUntil(e, menuReady, 1200) || !data || !channel || !parking) {
+        run.Fail("the game did not reach the main menu");
+        return false;
+    }
+    data->SelectedGameMode = game::GameModes::Parking;
+    data->SelectedWeatherMode = game::WeatherModes::Day;
+    data->CurrentLevel = 0;
+    channel->RaiseEvent(parking, true, true);
+    const auto levelReady = [&] {
+        const auto* loader = e.FindComponent<game::SceneLoader>();
+        return e.Scenes().IsLoaded("ParkingDay") && loader && !loader->isLoading &&
+               game::CarAccess::ActivePlayer(e) && e.FindComponent<game::SolutionPath>();
+    };
+    if (!RunUntil(e, levelReady, 1200)) {
+        run.Fail("ParkingDay did not start with a player car");
+        return false;
+    }
+    // The measured frames are of driving: the opening fly-through is over and the driving interface is
+    // back.
+    const auto driving = [&] {
+        const auto* cutscene = e.FindComponent<game::ParkingCutscene>();
+        const engine::SceneObject* canvas = cutscene ? cutscene->_canvasObj.Get() : nullptr;
+        return !cutscene || (canvas && canvas->ActiveInHierarchy());
+    };
+    if (!RunUntil(e, driving, 3600)) {
+        run.Fail("the opening fly-through did not end");
+        return false;
+    }
+    engine::SceneObject* car = game::CarAccess::ActivePlayer(e);
+    auto* manager = e.FindComponent<game::GameManager>();
+    auto* vehicle = car->GetComponent<vehicle::Vehicle>();
+    if (!manager || !vehicle) {
+        run.Fail("no game manager or the car is not a vehicle");
+        return false;
+    }
+    auto& driver = car->AddComponent<game::AutopilotDriver>();
+    driver.waypoints = e.FindComponent<game::SolutionPath>()->waypoints;
+    // On reaching the bay the car goes back to its spawn point before the level can complete, so
+    // every frame is a driving frame.
+    between = [manager, vehicle, &driver, &run] {
+        if (vehicle->HasInputOverride()) {
+            return false;
+        }
+        if (driver.arrived) {
+            manager->ResetVehicle();
+            run.CountDrive();
+        }
+        return true;
+    };
+    return true;
+}
+
+void PrintRow(const std::string& scene, glm::ivec2 size, const char* mode, const std::vector<FrameSample>& s,
+              const Floor& floor) {
+    const auto wall = Pick(
+        s, [](const FrameSample& f) { return Ms(f.wallNs); }, false);
+    const auto cpu = Pick(
+        s, [](const FrameSample& f) { return Ms(f.cpuNs); }, false);
+    const auto submit = Pick(
+        s, [](const FrameSample& f) { return Ms(f.render.submitCpuNs); }, true);
+    const auto submitWall = Pick(
+        s, [](const FrameSample& f) { return Ms(f.render.submitWallNs); }, true);
+    const auto present = Pick(
+        s, [](const FrameSample& f) { return Ms(f.render.presentWallNs); }, true);
+    const auto gather = Pick(
+        s, [](const FrameSample& f) { return Ms(f.render.gatherCpuNs); }, false);
+    const auto calls = Pick(
+        s, [](const FrameSample& f) { return static_cast<double>(f.render.counts.drawCalls); }, true);
+    const auto tris = Pick(
+        s, [](const FrameSample& f) { return static_cast<double>(f.render.counts.triangles); }, true);
+    const std::string floorText =
+        floor.ok ? fmt::format("{:.2f} / {:.2f} / {:.2f}", floor.median, floor.p95, floor.p99) : "-";
+    std::printf(
+        "| %s | %dx%d | %s | %zu/%zu | %.2f / %.2f / %.2f | %s | %.2f | %.3f / %.3f | %.2f | %.2f | %.3f | "
+        "%.0f "
+        "(%.0f-%.0f) | %.0f |\n",
+        scene.c_str(), size.x, size.y, mode, submit.size(), s.size(), Percentile(wall, 50),
+        Percentile(wall, 95), Percentile(wall, 99), floorText.c_str(), Percentile(cpu, 50),
+        Percentile(submit, 50), Percentile(submit, 95), Percentile(submitWall, 50), Percentile(present, 50),
+        Percentile(gather, 50), Percentile(calls, 50), Percentile(calls, 0), Percentile(calls, 100),
+        Percentile(tris, 50));
+    std::fflush(stdout);
+}
+
+// A fresh engine for each way of redrawing: the simulated clock and the fixed seed make both runs
+// take the same frames, so a moving scene shows the same views to both.
+bool MeasureScene(const Options& options, const std::string& scene, glm::ivec2 size, bool force,
+                  const Floor& floor) {
+    Run run(options, size);
+    if (!run.Render()) {
+        std::fprintf(stderr, "qm_frame_bench: no window: %s\n", run.Error().c_str());
+        return false;
+    }
+    std::function<bool()> between;
+    const bool ready = scene == "consent" ? ReachConsentWindow(run) : ReachParkingDay(run, between);
+    const std::vector<FrameSample> samples =
+        ready ? run.Measure(options.warmup, options.frames, force, between) : std::vector<FrameSample>{};
+    if (!run.Error().empty()) {
+        std::fprintf(stderr, "qm_frame_bench: %s: %s\n", scene.c_str(), run.Error().c_str());
+        return false;
+    }
+    const std::string name = fmt::format("{} (q{})", scene, run.E().App().QualityLevel());
+    PrintRow(name, size, force ? "every frame" : "as the engine does", samples, floor);
+    if (run.Drives() > 0) {
+        std::printf("|  |  |  | the autopilot reached the bay %d times in the measured frames |\n",
+                    run.Drives());
+    }
+    return true;
+}
+
+bool ParseSizes(const std::string& text, std::vector<glm::ivec2>& sizes) {
+    sizes.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(',', start), text.size());
+        glm::ivec2 size;
+        if (std::sscanf(text.substr(start, end - start).c_str(), "%dx%d", &size.x, &size.y) != 2 ||
+            size.x < 1 || size.y < 1) {
+            return false;
+        }
+        sizes.push_back(size);
+        start = end + 1;
+    }
+    return !sizes.empty();
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
+    const std::filesystem::path beside = std::filesystem::path(argv[0]).parent_path() / "qm_empty_window";
+    if (std::filesystem::exists(beside)) {
+        options.floor = beside;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--offscreen") {
+            options.offscreen = true;
+        } else if (arg == "--frames" && hasValue) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--warmup" && hasValue) {
+            options.warmup = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--quality" && hasValue) {
+            options.quality = std::atoi(argv[++i]);
+        } else if (arg == "--floor" && hasValue) {
+            options.floor = argv[++i];
+        } else if (arg == "--only" && hasValue) {
+            const std::string scene = argv[++i];
+            options.consent = scene == "consent";
+            options.parking = scene == "parking";
+        } else if (!(arg == "--sizes" && hasValue && ParseSizes(argv[++i], options.sizes))) {
+            std::fprintf(stderr,
+                         "usage: qm_frame_bench [--frames N] [--warmup N] [--sizes WxH[,WxH...]] "
+                         "[--quality LEVEL] [--only consent|parking] [--floor PATH] [--offscreen]\n");
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int Main(int argc, char** argv) {
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) {
+        return 2;
+    }
+    if (options->offscreen) {
+        // For the floor, which takes its video driver from the environment.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    std::printf("%d measured frames after %d of warm-up; times in ms; frame wall: median / p95 / p99\n",
+                options->frames, options->warmup);
+    std::printf(
+        "| scene | size | redraw | drawn | frame wall | floor wall | frame CPU | submit CPU med / p95 | "
+        "submit wall | present wall | gather CPU | draw calls (min-max) | triangles |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    bool ok = true;
+    for (const glm::ivec2 size : options->sizes) {
+        const Floor floor = MeasureFloor(*options, size);
+        if (!options->floor.empty() && !floor.ok) {
+            std::fprintf(stderr, "qm_frame_bench: the floor %s did not run\n", options->floor.c_str());
+            ok = false;
+        }
+        for (const bool force : {true, false}) {
+            ok = (!options->consent || MeasureScene(*options, "consent", size, force, floor)) && ok;
+        }
+        for (const bool force : {true, false}) {
+            ok =
+                (!options->parking || MeasureScene(*options, "ParkingDay level 1", size, force, floor)) && ok;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace qm::bench
+
+int main(int argc, char** argv) {
+    return qm::bench::Main(argc, argv);
+}

@@ -1,0 +1,102 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/application.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/render_system.h"
+#include "engine/render/ui/ui_draw_list.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
+#include "tests/render/render_fixture.h"
+
+namespace qm::test {
+namespace {
+
+// A camera under a sky looking at two boxes, with a third far behind it (culled), lit by a sun.
+const char* const kBoxes = R"({"objects": [
+  {"id": 1, "name": "Camera", "transform": {"position": [0, 1, -5]}, "components": [{"type": "Camera"}]},
+  {"id": 2, "name": "Sun", "transform": {"rotation": [40, 20, 0]},
+   "components": [{"type": "DirectionalLight", "fields": {"castShadows": true}}]},
+  {"id": 3, "name": "Left", "transform": {"position": [-1, 1, 0]},
+   "components": [{"type": "MeshRenderer", "fields": {"mesh": {"kind": "Box", "size": [1, 1, 1]}}}]},
+  {"id": 4, "name": "Right", "transform": {"position": [1, 1, 0]},
+   "components": [{"type": "MeshRenderer", "fields": {"mesh": {"kind": "Box", "size": [1, 1, 1]}}}]},
+  {"id": 5, "name": "Behind", "transform": {"position": [0, 1, -400]},
+   "components": [{"type": "MeshRenderer", "fields": {"mesh": {"kind": "Box", "size": [1, 1, 1]}}}]}
+]})";
+
+class RenderStatsTest : public RenderFixture {
+  protected:
+    const engine::RenderStats& Stats() { return _display.render->Stats(); }
+};
+
+// Level 3 has no shadow map; from level 4 on every visible box is drawn once more into it.
+TEST_F(RenderStatsTest, CountsTheSkyAndEachVisibleBoxOncePerPass) {
+    BootScene(kBoxes);
+    const uint64_t box = engine::BuildMesh({engine::MeshKind::Box, {1, 1, 1}}).indices.size() / 3;
+    struct Case {
+        int level;
+        uint32_t passes;
+    };
+    for (const Case c : {Case{3, 1}, Case{4, 2}, Case{5, 2}}) {
+        E().App().SetQualityLevel(c.level);
+        Frames(1);
+        ASSERT_TRUE(Stats().drawn) << "level " << c.level;
+        EXPECT_EQ(Stats().counts.drawCalls, 1 + 2 * c.passes) << "level " << c.level;
+        EXPECT_EQ(Stats().counts.triangles, 1 + 2 * c.passes * box) << "level " << c.level;
+        EXPECT_GT(Stats().submitCpuNs, 0);
+        EXPECT_GE(Stats().submitWallNs, Stats().submitCpuNs / 2);
+        EXPECT_GT(Stats().gatherCpuNs, 0);
+    }
+}
+
+TEST_F(RenderStatsTest, AnUnchangedFrameReportsNothingDrawnUntilARedrawIsAsked) {
+    BootScene(kBoxes);
+    Frames(1);
+    const engine::RenderStats drawn = Stats();
+    ASSERT_TRUE(drawn.drawn);
+    Frames(1);
+    EXPECT_FALSE(Stats().drawn);
+    EXPECT_EQ(Stats().counts.drawCalls, 0u);
+    EXPECT_EQ(Stats().submitCpuNs, 0);
+    EXPECT_GT(Stats().gatherCpuNs, 0);
+    _display.render->RequestRedraw();
+    Frames(1);
+    EXPECT_TRUE(Stats().drawn);
+    EXPECT_EQ(Stats().counts.drawCalls, drawn.counts.drawCalls);
+    EXPECT_EQ(Stats().counts.triangles, drawn.counts.triangles);
+}
+
+// The interface adds one call per non-empty batch of its draw list, over the 3D scene's calls.
+TEST_F(RenderStatsTest, InterfaceBatchesAreCountedOverTheScene) {
+    BootScene(kBoxes);
+    E().App().SetQualityLevel(3);
+    Frames(1);
+    const engine::DrawCounts scene = Stats().counts;
+
+    engine::Scene* active = E().Scenes().ActiveScene();
+    engine::SceneObject& canvas = active->CreateObject("Canvas");
+    canvas.AddComponent<engine::UiRect>();
+    canvas.AddComponent<engine::Canvas>();
+    engine::SceneObject& panel = active->CreateObject("Panel", &canvas);
+    panel.AddComponent<engine::UiRect>().size = {400, 200};
+    panel.AddComponent<engine::Image>().sprite = "rounded/40";
+    Frames(1);
+    ASSERT_TRUE(Stats().drawn);
+    const engine::UiDrawList* ui = _display.render->LastFrame().ui;
+    ASSERT_NE(ui, nullptr);
+    ASSERT_FALSE(ui->Empty());
+    uint32_t batches = 0;
+    for (const engine::UiBatch& batch : ui->Batches()) {
+        batches += batch.indexCount > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(Stats().counts.drawCalls, scene.drawCalls + batches);
+    EXPECT_EQ(Stats().counts.triangles, scene.triangles + ui->Indices().size() / 3);
+}
+
+}  // namespace
+}  // namespace qm::test
