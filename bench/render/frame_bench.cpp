@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include "bench/support/bench_world.h"
 #include "engine/assets/asset_database.h"
@@ -62,6 +64,8 @@ struct Options {
 struct FrameSample {
     int64_t wallNs = 0;
     int64_t cpuNs = 0;
+    // Every thread of the process: the software rasteriser's workers too.
+    int64_t processCpuNs = 0;
     engine::RenderStats render;
 };
 
@@ -76,15 +80,23 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(rank, values.size()) - 1];
 }
 
+enum class Which { All, Drawn };
+
 template <class F>
-std::vector<double> Pick(const std::vector<FrameSample>& samples, F&& value, bool drawnOnly) {
+std::vector<double> Pick(const std::vector<FrameSample>& samples, Which which, F&& value) {
     std::vector<double> out;
     for (const FrameSample& s : samples) {
-        if (!drawnOnly || s.render.drawn) {
-            out.push_back(value(s));
+        if (which == Which::All || s.render.drawn) {
+            out.push_back(static_cast<double>(value(s)));
         }
     }
     return out;
+}
+
+int64_t ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 double Ms(int64_t ns) {
@@ -96,7 +108,18 @@ struct Floor {
     double median = 0.0;
     double p95 = 0.0;
     double p99 = 0.0;
+    // Mean CPU a frame over every thread, its start-up and warm-up included.
+    double cpu = 0.0;
 };
+
+double ChildrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // The empty window's own frame times, after the same warm-up.
 Floor MeasureFloor(const Options& options, glm::ivec2 size) {
@@ -106,6 +129,7 @@ Floor MeasureFloor(const Options& options, glm::ivec2 size) {
     }
     const std::string command = fmt::format("'{}' --unpaced --size {}x{} --frames {}", options.floor.string(),
                                             size.x, size.y, options.warmup + options.frames);
+    const double cpuBefore = ChildrenCpuMs();
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return floor;
@@ -118,20 +142,16 @@ Floor MeasureFloor(const Options& options, glm::ivec2 size) {
         }
     }
     floor.ok = pclose(pipe) == 0 && !ms.empty();
+    floor.cpu = (ChildrenCpuMs() - cpuBefore) / static_cast<double>(options.warmup + options.frames);
     floor.median = Percentile(ms, 50);
     floor.p95 = Percentile(ms, 95);
     floor.p99 = Percentile(ms, 99);
     return floor;
 }
 
-// SDL turns an interrupt or a termination signal into a quit request.
-bool Interrupted(engine::Engine& e) {
-    return e.App().IsQuitRequested();
-}
-
 template <class F>
 bool RunUntil(engine::Engine& e, F&& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done() && !Interrupted(e); ++i) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
         e.RunFrame();
     }
     return done();
@@ -174,21 +194,19 @@ class Run {
                 _display.render->RequestRedraw();
             }
             const int64_t cpu = engine::ThreadCpuNs();
+            const int64_t processCpu = ProcessCpuNs();
             const Clock::time_point start = Clock::now();
             E().RunFrame();
             FrameSample s;
             s.wallNs = std::chrono::nanoseconds(Clock::now() - start).count();
             s.cpuNs = engine::ThreadCpuNs() - cpu;
+            s.processCpuNs = ProcessCpuNs() - processCpu;
             s.render = _display.render->Stats();
             if (i >= warmup) {
                 samples.push_back(s);
             }
             if (between && !between()) {
                 _error = "the scene ended while it was measured";
-                break;
-            }
-            if (Interrupted(E())) {
-                _error = "interrupted";
                 break;
             }
         }
@@ -292,33 +310,28 @@ bool ReachParkingDay(Run& run, std::function<bool()>& between) {
 
 void PrintRow(const std::string& scene, glm::ivec2 size, const char* mode, const std::vector<FrameSample>& s,
               const Floor& floor) {
-    const auto wall = Pick(
-        s, [](const FrameSample& f) { return Ms(f.wallNs); }, false);
-    const auto cpu = Pick(
-        s, [](const FrameSample& f) { return Ms(f.cpuNs); }, false);
-    const auto submit = Pick(
-        s, [](const FrameSample& f) { return Ms(f.render.submitCpuNs); }, true);
-    const auto submitWall = Pick(
-        s, [](const FrameSample& f) { return Ms(f.render.submitWallNs); }, true);
-    const auto present = Pick(
-        s, [](const FrameSample& f) { return Ms(f.render.presentWallNs); }, true);
-    const auto gather = Pick(
-        s, [](const FrameSample& f) { return Ms(f.render.gatherCpuNs); }, false);
-    const auto calls = Pick(
-        s, [](const FrameSample& f) { return static_cast<double>(f.render.counts.drawCalls); }, true);
-    const auto tris = Pick(
-        s, [](const FrameSample& f) { return static_cast<double>(f.render.counts.triangles); }, true);
-    const std::string floorText =
-        floor.ok ? fmt::format("{:.2f} / {:.2f} / {:.2f}", floor.median, floor.p95, floor.p99) : "-";
-    std::printf(
-        "| %s | %dx%d | %s | %zu/%zu | %.2f / %.2f / %.2f | %s | %.2f | %.3f / %.3f | %.2f | %.2f | %.3f | "
-        "%.0f "
-        "(%.0f-%.0f) | %.0f |\n",
-        scene.c_str(), size.x, size.y, mode, submit.size(), s.size(), Percentile(wall, 50),
-        Percentile(wall, 95), Percentile(wall, 99), floorText.c_str(), Percentile(cpu, 50),
-        Percentile(submit, 50), Percentile(submit, 95), Percentile(submitWall, 50), Percentile(present, 50),
-        Percentile(gather, 50), Percentile(calls, 50), Percentile(calls, 0), Percentile(calls, 100),
-        Percentile(tris, 50));
+    const auto wall = Pick(s, Which::All, [](const FrameSample& f) { return Ms(f.wallNs); });
+    const auto cpu = Pick(s, Which::All, [](const FrameSample& f) { return Ms(f.cpuNs); });
+    const auto allCpu = Pick(s, Which::All, [](const FrameSample& f) { return Ms(f.processCpuNs); });
+    const auto gather = Pick(s, Which::All, [](const FrameSample& f) { return Ms(f.render.gatherCpuNs); });
+    const auto submit = Pick(s, Which::Drawn, [](const FrameSample& f) { return Ms(f.render.submitCpuNs); });
+    const auto submitWall =
+        Pick(s, Which::Drawn, [](const FrameSample& f) { return Ms(f.render.submitWallNs); });
+    const auto present =
+        Pick(s, Which::Drawn, [](const FrameSample& f) { return Ms(f.render.presentWallNs); });
+    const auto calls = Pick(s, Which::Drawn, [](const FrameSample& f) { return f.render.counts.drawCalls; });
+    const auto tris = Pick(s, Which::Drawn, [](const FrameSample& f) { return f.render.counts.triangles; });
+    const std::string floorText = floor.ok ? fmt::format("{:.2f} / {:.2f} / {:.2f} (CPU {:.1f})",
+                                                         floor.median, floor.p95, floor.p99, floor.cpu)
+                                           : "-";
+    fmt::print(
+        "| {} | {}x{} | {} | {}/{} | {:.2f} / {:.2f} / {:.2f} | {} | {:.2f} | {:.1f} | {:.3f} / {:.3f} | ",
+        scene, size.x, size.y, mode, submit.size(), s.size(), Percentile(wall, 50), Percentile(wall, 95),
+        Percentile(wall, 99), floorText, Percentile(cpu, 50), Percentile(allCpu, 50), Percentile(submit, 50),
+        Percentile(submit, 95));
+    fmt::print("{:.2f} | {:.2f} | {:.3f} | {:.0f} ({:.0f}-{:.0f}) | {:.0f} |\n", Percentile(submitWall, 50),
+               Percentile(present, 50), Percentile(gather, 50), Percentile(calls, 50), Percentile(calls, 0),
+               Percentile(calls, 100), Percentile(tris, 50));
     std::fflush(stdout);
 }
 
@@ -409,9 +422,11 @@ int Main(int argc, char** argv) {
     std::printf("%d measured frames after %d of warm-up; times in ms; frame wall: median / p95 / p99\n",
                 options->frames, options->warmup);
     std::printf(
-        "| scene | size | redraw | drawn | frame wall | floor wall | frame CPU | submit CPU med / p95 | "
-        "submit wall | present wall | gather CPU | draw calls (min-max) | triangles |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "| scene | size | redraw | drawn | frame wall | floor wall (all threads CPU) | frame CPU | all "
+        "threads CPU | "
+        "submit CPU med / p95 | submit wall | present wall | gather CPU | draw calls (min-max) | triangles "
+        "|\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     bool ok = true;
     for (const glm::ivec2 size : options->sizes) {
         const Floor floor = MeasureFloor(*options, size);
