@@ -14,7 +14,8 @@ void NullRenderer::Draw(const RenderFrame& frame) {
     }
 }
 
-bool NullRenderer::ReadPixels(PixelImage&, std::string& error) {
+bool NullRenderer::Capture(const RenderFrame& frame, PixelImage&, std::string& error) {
+    Draw(frame);
     error = "screenshots need a window or an offscreen graphics context (the null renderer has no pixels)";
     return false;
 }

@@ -20,7 +20,7 @@ class NullRenderer final : public Renderer {
 
     void Draw(const RenderFrame& frame) override;
     void Present() override { ++_presented; }
-    bool ReadPixels(PixelImage& image, std::string& error) override;
+    bool Capture(const RenderFrame& frame, PixelImage& image, std::string& error) override;
 
     uint64_t DrawnFrames() const { return _drawn; }
     uint64_t PresentedFrames() const { return _presented; }

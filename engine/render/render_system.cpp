@@ -398,6 +398,9 @@ void RenderSystem::OnRender() {
     _stats.submitWallNs = std::chrono::nanoseconds(presentStart - submitWallStart).count();
     _stats.counts = _renderer->LastDrawCounts();
     _stats.drawn = true;
+    if (!_firstPresent) {
+        _firstPresent = std::chrono::system_clock::now();
+    }
     ++_drawn;
 }
 
@@ -405,8 +408,7 @@ bool RenderSystem::Capture(PixelImage& image, std::string& error) {
     ApplyQuality();
     Gather();
     PaintInterface();
-    _renderer->Draw(_frame);
-    return _renderer->ReadPixels(image, error);
+    return _renderer->Capture(_frame, image, error);
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file, std::string& error) {

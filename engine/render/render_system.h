@@ -1,15 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine_extension.h"
 #include "engine/render/render_frame.h"
-#include "engine/render/renderer.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/renderer.h"
 
 namespace qm::engine {
 
@@ -45,6 +47,8 @@ class RenderSystem final : public EngineExtension {
     bool Capture(PixelImage& image, std::string& error);
 
     uint64_t DrawnFrames() const { return _drawn; }
+    // When Present() first returned (the first frame shown), on the wall clock; none before.
+    std::optional<std::chrono::system_clock::time_point> FirstPresentTime() const { return _firstPresent; }
     uint64_t SkippedFrames() const { return _skipped; }
     // The cost of the last frame's render step.
     const RenderStats& Stats() const { return _stats; }
@@ -78,6 +82,7 @@ class RenderSystem final : public EngineExtension {
     uint64_t _drawn = 0;
     uint64_t _skipped = 0;
     RenderStats _stats;
+    std::optional<std::chrono::system_clock::time_point> _firstPresent;
 };
 
 }  // namespace qm::engine

@@ -13,9 +13,9 @@ namespace qm::engine {
 
 struct RenderFrame;
 
-// A drawing backend. Draw() renders a frame into an off-screen image, Present() shows the last drawn
-// image in the window, and ReadPixels() copies it back (for screenshots), so a screenshot never
-// depends on what the window system kept after a swap. Main thread only.
+// A drawing backend. Draw() renders a frame for the window and Present() shows it; Capture() renders a
+// frame into an image of its own and copies it back (for screenshots), so a screenshot never depends
+// on what the window system keeps. Main thread only.
 class Renderer {
   public:
     virtual ~Renderer() = default;
@@ -31,11 +31,13 @@ class Renderer {
     // Whether Draw() shows RenderFrame::ui (the null renderer draws nothing at all).
     virtual bool DrawsInterface() const { return false; }
     virtual void Draw(const RenderFrame& frame) = 0;
+    // Shows what the last Draw() drew.
     virtual void Present() = 0;
     // Draw calls and triangles of the last Draw() (none for a backend that issues no calls).
     virtual DrawCounts LastDrawCounts() const { return {}; }
-    // The last drawn image, rows from the top. False (with `error`) when there is none to read.
-    virtual bool ReadPixels(PixelImage& image, std::string& error) = 0;
+    // Draws `frame` at the drawable size into `image`, rows from the top, without showing it. False
+    // (with `error`) when the backend has no pixels.
+    virtual bool Capture(const RenderFrame& frame, PixelImage& image, std::string& error) = 0;
 };
 
 }  // namespace qm::engine

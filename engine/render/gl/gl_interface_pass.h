@@ -14,7 +14,7 @@ class UiDrawList;
 
 namespace qm::engine::gl {
 
-// Interface quads over the composite at full resolution: one atlas texture (rows uploaded as they
+// Interface quads over the 3D image at full resolution: one atlas texture (rows uploaded as they
 // change), a scissor per clip rectangle, premultiplied blending.
 class GlInterfacePass {
   public:

@@ -29,8 +29,11 @@ GlRenderer::~GlRenderer() = default;
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, ContentBytes readContent,
                                                Log* log, std::string& error) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(window), std::move(readContent), log));
-    if (!renderer->_scene->Init(error) || !renderer->_particles->Init(error) ||
-        !renderer->_interface->Init(error)) {
+    // The compiler's own tables (megabytes, rebuilt on demand) are let go as soon as the shader is
+    // built, before the interface's fonts and atlas are made, which then reuse that memory.
+    const bool built = renderer->_interface->Init(error);
+    glReleaseShaderCompiler();
+    if (!built) {
         return nullptr;
     }
     if (log) {
@@ -48,21 +51,67 @@ glm::ivec2 GlRenderer::WindowSize() const {
     return _window->Size();
 }
 
+bool GlRenderer::ScenePassesReady() {
+    if (_scenePasses == 0) {
+        std::string error;
+        _scenePasses = _scene->Init(error) && _particles->Init(error) ? 1 : -1;
+        // The compiler's own tables are large and rebuilt on demand; they are not kept for later.
+        glReleaseShaderCompiler();
+        if (_scenePasses < 0 && _log) {
+            _log->Error("OpenGL: the 3D shaders do not build, cameras draw nothing: " + error);
+        }
+    }
+    return _scenePasses > 0;
+}
+
 void GlRenderer::Draw(const RenderFrame& frame) {
+    DrawInto(0, glm::max(_window->DrawableSize(), glm::ivec2(1)), frame);
+    _hasImage = true;
+}
+
+void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame) {
     _counts = {};
+    const bool views = !frame.views.empty() && ScenePassesReady();
+    if (views) {
+        DrawViews(frame);
+        _targets->ResolveSceneTo(framebuffer, size);
+    } else {
+        _targets->Release();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    if (!views) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (frame.ui) {
+        _interface->Draw(*frame.ui, size);
+    }
+    if (frame.overlay && *frame.overlay) {
+        (*frame.overlay)();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _meshes->EndFrame();
+}
+
+void GlRenderer::DrawViews(const RenderFrame& frame) {
     const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
-    _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples, _quality.shadowMapSize);
+    _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples);
+    const RenderEnvironment& env = frame.environment;
+    // The shadow map is made once a sun casts shadows and kept while views last.
+    if (_quality.shadowMapSize == 0 || (env.hasSun && env.sunShadows && env.sunIntensity > 0.0f)) {
+        _targets->PrepareShadow(_quality.shadowMapSize);
+    }
     const glm::ivec2 sceneSize = _targets->SceneSize();
     const float aspect = static_cast<float>(sceneSize.x) / static_cast<float>(sceneSize.y);
 
-    if (!frame.views.empty()) {
-        const RenderView& main = frame.views.back();
-        ViewSetup mainSetup;
-        mainSetup.view = &main;
-        mainSetup.position = main.position;
-        mainSetup.forward = -glm::vec3(main.view[0][2], main.view[1][2], main.view[2][2]);
-        _scene->DrawShadows(frame, mainSetup, _quality, *_targets, *_meshes);
-    }
+    const RenderView& main = frame.views.back();
+    ViewSetup mainSetup;
+    mainSetup.view = &main;
+    mainSetup.position = main.position;
+    mainSetup.forward = -glm::vec3(main.view[0][2], main.view[1][2], main.view[2][2]);
+    _scene->DrawShadows(frame, mainSetup, _quality, *_targets, *_meshes);
 
     glBindFramebuffer(GL_FRAMEBUFFER, _targets->SceneFramebuffer());
     glViewport(0, 0, sceneSize.x, sceneSize.y);
@@ -89,49 +138,25 @@ void GlRenderer::Draw(const RenderFrame& frame) {
         _scene->DrawMeshes(frame, setup, _quality, *_targets, *_meshes, *_textures);
         _particles->Draw(frame, setup, _quality.particleBudget);
     }
-    _targets->ResolveSceneToComposite();
-
-    glBindFramebuffer(GL_FRAMEBUFFER, _targets->CompositeFramebuffer());
-    glViewport(0, 0, size.x, size.y);
-    if (frame.ui) {
-        _interface->Draw(*frame.ui, size);
-    }
-    if (frame.overlay && *frame.overlay) {
-        (*frame.overlay)();
-        glBindFramebuffer(GL_FRAMEBUFFER, _targets->CompositeFramebuffer());
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _meshes->EndFrame();
-    _hasImage = true;
 }
 
 void GlRenderer::Present() {
-    if (!_hasImage) {
-        return;
+    if (_hasImage) {
+        _window->SwapBuffers();
     }
-    const glm::ivec2 size = _targets->WindowSize();
-    const glm::ivec2 drawable = _window->DrawableSize();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->CompositeFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
-                      size == drawable ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _window->SwapBuffers();
 }
 
-bool GlRenderer::ReadPixels(PixelImage& image, std::string& error) {
-    if (!_hasImage) {
-        error = "nothing has been drawn yet";
-        return false;
-    }
-    const glm::ivec2 size = _targets->WindowSize();
+bool GlRenderer::Capture(const RenderFrame& frame, PixelImage& image, std::string&) {
+    const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
+    const GlImageTarget target(size);
+    DrawInto(target.Framebuffer(), size, frame);
     image = PixelImage(size.x, size.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->CompositeFramebuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     image.FlipRows();
-    // The composite's alpha is whatever blending left; a screenshot is opaque.
+    // Blending leaves the image's alpha undefined; a screenshot is opaque.
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
         image.rgba[i] = 255;
     }

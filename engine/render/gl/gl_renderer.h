@@ -20,11 +20,13 @@ class GlTargets;
 class GlInterfacePass;
 
 // OpenGL 3.3 core backend over a Window whose context is current (kept alive as long as the renderer). Draws
-// the 3D views into an off-screen target at the quality's render scale and multisampling, resolves it onto a
-// full-size composite, draws the interface there, and shows the composite on Present().
+// the 3D views into an off-screen target at the quality's render scale and multisampling, resolves it into
+// the window and draws the interface over it. The 3D shaders and images are made when a frame first has a
+// view, so a menu with no camera holds neither.
 class GlRenderer final : public Renderer {
   public:
-    // Null with `error` set when a shader does not build.
+    // Null with `error` set when the interface shader does not build. The 3D shaders are built when a
+    // view first needs them; if they do not build that is logged and views are left out.
     static std::unique_ptr<GlRenderer> Create(std::shared_ptr<Window> window, ContentBytes readContent,
                                               Log* log, std::string& error);
     ~GlRenderer() override;
@@ -39,10 +41,14 @@ class GlRenderer final : public Renderer {
     void Draw(const RenderFrame& frame) override;
     void Present() override;
     DrawCounts LastDrawCounts() const override { return _counts; }
-    bool ReadPixels(PixelImage& image, std::string& error) override;
+    bool Capture(const RenderFrame& frame, PixelImage& image, std::string& error) override;
 
   private:
     GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log);
+
+    void DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame);
+    void DrawViews(const RenderFrame& frame);
+    bool ScenePassesReady();
 
     std::shared_ptr<Window> _window;
     Log* _log;
@@ -56,6 +62,8 @@ class GlRenderer final : public Renderer {
     std::unique_ptr<GlParticlePass> _particles;
     std::unique_ptr<GlInterfacePass> _interface;
     bool _hasImage = false;
+    // 0: not built yet, 1: built, -1: failed (logged once).
+    int _scenePasses = 0;
 };
 
 }  // namespace qm::engine::gl

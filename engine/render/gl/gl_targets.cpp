@@ -49,6 +49,10 @@ void DeleteRenderbuffer(unsigned& rbo) {
 }  // namespace
 
 GlTargets::~GlTargets() {
+    Release();
+}
+
+void GlTargets::Release() {
     ReleaseScene();
     ReleaseShadow();
 }
@@ -56,11 +60,12 @@ GlTargets::~GlTargets() {
 void GlTargets::ReleaseScene() {
     DeleteFramebuffer(_sceneFbo);
     DeleteFramebuffer(_resolveFbo);
-    DeleteFramebuffer(_compositeFbo);
     DeleteRenderbuffer(_sceneColor);
     DeleteRenderbuffer(_sceneDepth);
     DeleteRenderbuffer(_resolveColor);
-    DeleteRenderbuffer(_compositeColor);
+    _windowSize = glm::ivec2(0);
+    _sceneSize = glm::ivec2(0);
+    _samples = 0;
 }
 
 void GlTargets::ReleaseShadow() {
@@ -72,7 +77,7 @@ void GlTargets::ReleaseShadow() {
     _shadowSize = 0;
 }
 
-void GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples, int shadowSize) {
+void GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples) {
     windowSize = glm::max(windowSize, glm::ivec2(1));
     const float scale = std::clamp(renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize =
@@ -82,49 +87,53 @@ void GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples, i
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
-
-    if (windowSize != _windowSize || sceneSize != _sceneSize || samples != _samples) {
-        ReleaseScene();
-        _windowSize = windowSize;
-        _sceneSize = sceneSize;
-        _samples = samples;
-        _sceneColor = MakeRenderbuffer(GL_RGBA8, sceneSize, samples);
-        _sceneDepth = MakeRenderbuffer(GL_DEPTH24_STENCIL8, sceneSize, samples);
-        _sceneFbo = MakeFramebuffer(_sceneColor, _sceneDepth);
-        if (samples > 1 && sceneSize != windowSize) {
-            _resolveColor = MakeRenderbuffer(GL_RGBA8, sceneSize, 1);
-            _resolveFbo = MakeFramebuffer(_resolveColor, 0);
-        }
-        _compositeColor = MakeRenderbuffer(GL_RGBA8, windowSize, 1);
-        _compositeFbo = MakeFramebuffer(_compositeColor, 0);
+    if (windowSize == _windowSize && sceneSize == _sceneSize && samples == _samples) {
+        return;
     }
-
-    if (shadowSize != _shadowSize) {
-        ReleaseShadow();
-        if (shadowSize > 0) {
-            _shadowSize = shadowSize;
-            glGenTextures(1, &_shadowTexture);
-            glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
-                         GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            glGenFramebuffers(1, &_shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-            const GLenum none = GL_NONE;
-            glDrawBuffers(1, &none);
-            glReadBuffer(GL_NONE);
-        }
+    ReleaseScene();
+    _windowSize = windowSize;
+    _sceneSize = sceneSize;
+    _samples = samples;
+    _sceneColor = MakeRenderbuffer(GL_RGBA8, sceneSize, samples);
+    _sceneDepth = MakeRenderbuffer(GL_DEPTH24_STENCIL8, sceneSize, samples);
+    _sceneFbo = MakeFramebuffer(_sceneColor, _sceneDepth);
+    // A multisampled image may only be copied onto one of its own format: the window's may differ.
+    if (samples > 1) {
+        _resolveColor = MakeRenderbuffer(GL_RGBA8, sceneSize, 1);
+        _resolveFbo = MakeFramebuffer(_resolveColor, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlTargets::ResolveSceneToComposite() const {
+void GlTargets::PrepareShadow(int size) {
+    if (size == _shadowSize) {
+        return;
+    }
+    ReleaseShadow();
+    if (size <= 0) {
+        return;
+    }
+    _shadowSize = size;
+    glGenTextures(1, &_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlTargets::ResolveSceneTo(unsigned framebuffer, glm::ivec2 size) const {
     GLuint source = _sceneFbo;
     if (_resolveFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
@@ -134,9 +143,20 @@ void GlTargets::ResolveSceneToComposite() const {
         source = _resolveFbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _compositeFbo);
-    glBlitFramebuffer(0, 0, _sceneSize.x, _sceneSize.y, 0, 0, _windowSize.x, _windowSize.y,
-                      GL_COLOR_BUFFER_BIT, _sceneSize == _windowSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, _sceneSize.x, _sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                      _sceneSize == size ? GL_NEAREST : GL_LINEAR);
+}
+
+GlImageTarget::GlImageTarget(glm::ivec2 size) {
+    _color = MakeRenderbuffer(GL_RGBA8, glm::max(size, glm::ivec2(1)), 1);
+    _fbo = MakeFramebuffer(_color, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GlImageTarget::~GlImageTarget() {
+    DeleteFramebuffer(_fbo);
+    DeleteRenderbuffer(_color);
 }
 
 }  // namespace qm::engine::gl

@@ -4,9 +4,9 @@
 
 namespace qm::engine::gl {
 
-// Off-screen images of one frame: the 3D scene (multisampled, at the render scale), a resolve step
-// when both multisampling and scaling are on, the full-size composite the interface is drawn on
-// (what is shown and what screenshots read), and the sun's shadow map.
+// Off-screen images of the 3D views, made only while a frame has views: the scene (multisampled, at
+// the render scale), a single-sampled resolve image when multisampling is on, and the sun's shadow
+// map. What is shown is drawn straight into the window; a screenshot has an image of its own.
 class GlTargets {
   public:
     GlTargets() = default;
@@ -14,20 +14,23 @@ class GlTargets {
     GlTargets(const GlTargets&) = delete;
     GlTargets& operator=(const GlTargets&) = delete;
 
-    // (Re)creates what changed. `samples` is clamped to what the context supports.
-    void Prepare(glm::ivec2 windowSize, float renderScale, int samples, int shadowSize);
+    // (Re)creates the scene images if the size, scale or samples changed. `samples` is clamped to
+    // what the context supports.
+    void Prepare(glm::ivec2 windowSize, float renderScale, int samples);
+    // A shadow map of `size`² texels; 0 frees it.
+    void PrepareShadow(int size);
+    // Frees every image (nothing 3D is drawn any more).
+    void Release();
 
-    glm::ivec2 WindowSize() const { return _windowSize; }
     glm::ivec2 SceneSize() const { return _sceneSize; }
     int Samples() const { return _samples; }
     unsigned SceneFramebuffer() const { return _sceneFbo; }
-    unsigned CompositeFramebuffer() const { return _compositeFbo; }
     unsigned ShadowFramebuffer() const { return _shadowFbo; }
     unsigned ShadowTexture() const { return _shadowTexture; }
     int ShadowSize() const { return _shadowSize; }
 
-    // Copies the scene image onto the composite, scaling and resolving as needed.
-    void ResolveSceneToComposite() const;
+    // Copies the scene image onto `framebuffer` (size `size`), resolving and scaling as needed.
+    void ResolveSceneTo(unsigned framebuffer, glm::ivec2 size) const;
 
   private:
     void ReleaseScene();
@@ -39,8 +42,22 @@ class GlTargets {
     int _shadowSize = 0;
     unsigned _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
     unsigned _resolveFbo = 0, _resolveColor = 0;
-    unsigned _compositeFbo = 0, _compositeColor = 0;
     unsigned _shadowFbo = 0, _shadowTexture = 0;
+};
+
+// A single-sampled RGBA image with its framebuffer, for drawing a screenshot into.
+class GlImageTarget {
+  public:
+    explicit GlImageTarget(glm::ivec2 size);
+    ~GlImageTarget();
+    GlImageTarget(const GlImageTarget&) = delete;
+    GlImageTarget& operator=(const GlImageTarget&) = delete;
+
+    unsigned Framebuffer() const { return _fbo; }
+
+  private:
+    unsigned _fbo = 0;
+    unsigned _color = 0;
 };
 
 }  // namespace qm::engine::gl

@@ -60,7 +60,9 @@ class UiPainter {
 
     Font _regular;
     Font _bold;
-    UiAtlas _atlas;
+    // The game's screens at 1280×720 fill under half of 512² (1 MiB here, as much in the driver); a
+    // fuller frame starts it over larger.
+    UiAtlas _atlas{512};
     UiDrawList _list;
     std::unordered_map<std::string, Cell> _cells;
     uint32_t _cellsGeneration = 0;

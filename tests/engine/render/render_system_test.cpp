@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,8 +46,15 @@ class RenderSystemTest : public EngineFixture {
 };
 
 TEST_F(RenderSystemTest, AStillSceneIsDrawnOnceThenOnlyWhenSomethingVisibleChanges) {
+    EXPECT_FALSE(render->FirstPresentTime());
+    const auto beforeFirst = std::chrono::system_clock::now();
     Frames(10);
     EXPECT_EQ(null->DrawnFrames(), 1u);
+    EXPECT_EQ(null->PresentedFrames(), 1u);
+    ASSERT_TRUE(render->FirstPresentTime());
+    const auto firstShown = *render->FirstPresentTime();
+    EXPECT_GE(firstShown, beforeFirst);
+    EXPECT_LE(firstShown, std::chrono::system_clock::now());
     EXPECT_EQ(render->SkippedFrames(), 9u);
 
     struct Change {
