@@ -13,17 +13,31 @@
 
 namespace qm::engine {
 
-AudioSystem::AudioSystem(Engine& engine) : _engine(engine) {
-    if (!engine.Options().headless) {
-        _backend = OpenAlBackend::Open(engine.GetLog());
-        if (!_backend) {
-            engine.GetLog().Warning("audio: no OpenAL device could be opened; the game plays without sound");
-        }
-    }
-    if (!_backend) {
-        _backend = std::make_unique<NullAudioBackend>();
-    }
+AudioSystem::AudioSystem(Engine& engine)
+    : _engine(engine),
+      _backend(std::make_unique<NullAudioBackend>()),
+      _deviceWanted(!engine.Options().headless) {
     Sync();
+}
+
+AudioBackend& AudioSystem::Backend() {
+    OpenDeviceIfWanted();
+    return *_backend;
+}
+
+// Until the first voice nothing can sound, so the null backend stands in: a game that has played
+// nothing yet (the consent window) neither waits for the device to open nor holds its mixer.
+void AudioSystem::OpenDeviceIfWanted() {
+    if (!_deviceWanted) {
+        return;
+    }
+    _deviceWanted = false;
+    std::unique_ptr<AudioBackend> device = OpenAlBackend::Open(_engine.GetLog());
+    if (!device) {
+        _engine.GetLog().Warning("audio: no OpenAL device could be opened; the game plays without sound");
+        return;
+    }
+    UseBackend(std::move(device));
 }
 
 AudioSystem::~AudioSystem() {
@@ -36,9 +50,12 @@ AudioSystem::~AudioSystem() {
     }
 }
 
-void AudioSystem::Sync() const { _backend->AdvanceTo(_engine.GetTime().RealTime()); }
+void AudioSystem::Sync() const {
+    _backend->AdvanceTo(_engine.GetTime().RealTime());
+}
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
+    _deviceWanted = false;
     for (AudioSource* source : _sources) {
         ReleaseVoice(*source);
     }
@@ -57,7 +74,8 @@ void AudioSystem::SetListenerPaused(bool paused) {
         if (!source->_voice) {
             continue;
         }
-        if (paused && !source->_ignoreListenerPause && _backend->State(source->_voice) == VoiceState::Playing) {
+        if (paused && !source->_ignoreListenerPause &&
+            _backend->State(source->_voice) == VoiceState::Playing) {
             _backend->Pause(source->_voice);
             source->_heldByListener = true;
         } else if (!paused && source->_heldByListener) {
@@ -73,7 +91,8 @@ bool AudioSystem::Sounding(const AudioSource& source) const {
 
 int AudioSystem::PlayingCount() const {
     Sync();
-    return static_cast<int>(std::count_if(_sources.begin(), _sources.end(), [&](const AudioSource* s) { return Sounding(*s); }));
+    return static_cast<int>(
+        std::count_if(_sources.begin(), _sources.end(), [&](const AudioSource* s) { return Sounding(*s); }));
 }
 
 float AudioSystem::EffectiveGain(const AudioSource& source) const {
@@ -136,6 +155,7 @@ void AudioSystem::Unregister(AudioSource& source) {
 
 bool AudioSystem::EnsureVoice(AudioSource& source) {
     if (!source._voice) {
+        OpenDeviceIfWanted();
         source._voice = _backend->CreateVoice();
         source._boundClip = nullptr;
         if (!source._voice) {
@@ -284,8 +304,9 @@ void AudioSystem::FollowListener(double dt) {
     }
     const Transform& t = listener->GetTransform();
     const glm::vec3 position = t.Position();
-    _listener.velocity = _hasListenerPosition && dt > 0.0 ? (position - _listener.position) / static_cast<float>(dt)
-                                                          : glm::vec3(0.0f);
+    _listener.velocity = _hasListenerPosition && dt > 0.0
+                             ? (position - _listener.position) / static_cast<float>(dt)
+                             : glm::vec3(0.0f);
     _listener.position = position;
     _listener.forward = t.Forward();
     _listener.up = t.Up();

@@ -16,17 +16,19 @@ class AudioSource;
 class Engine;
 
 // The sound of the running game. The Engine adds it at construction: headless engines get the
-// NullAudioBackend, windowed ones an OpenAlBackend (a real device, else a loopback device). At each
+// NullAudioBackend, windowed ones an OpenAlBackend (a real device, else a loopback device), opened
+// when the first source needs a voice (or Backend() is asked for). At each
 // frame's late step it moves the listener to its object, applies every live source's settings, its
 // position and motion, its mixer groups and the listener volume to its voice, and advances playback.
 class AudioSystem final : public EngineExtension {
-public:
+  public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    AudioBackend& Backend() { return *_backend; }
+    // Opens the device first if it is still to be opened.
+    AudioBackend& Backend();
     // Replaces the backend (tests render through a loopback device this way); sources playing on the
     // old one stop.
     void UseBackend(std::unique_ptr<AudioBackend> backend);
@@ -67,8 +69,9 @@ public:
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
 
-private:
+  private:
     void Sync() const;
+    void OpenDeviceIfWanted();
     bool EnsureVoice(AudioSource& source);
     void BindClip(AudioSource& source);
     bool MakeRoomFor(const AudioSource& source);
@@ -79,6 +82,8 @@ private:
 
     Engine& _engine;
     std::unique_ptr<AudioBackend> _backend;
+    // A windowed engine's device, not opened yet.
+    bool _deviceWanted = false;
     std::vector<AudioSource*> _sources;
     std::vector<AudioListener*> _listeners;
     ListenerState _listener;

@@ -18,7 +18,7 @@ using engine::OpenAlBackend;
 
 // Renders real samples through OpenAL Soft's loopback device: no sound card is needed.
 class OpenAlLoopbackTest : public AudioSceneTest {
-protected:
+  protected:
     void SetUp() override {
         // No output device is opened; this only keeps OpenAL from probing for one.
         setenv("ALSOFT_DRIVERS", "null", 0);
@@ -199,6 +199,41 @@ INSTANTIATE_TEST_SUITE_P(Clips, BackendParityTest,
                                            ParityCase{"StartedOnFrame10", 1.0f, false, 10, 70},
                                            ParityCase{"Looping", 1.0f, true, 0, 0}),
                          [](const auto& p) { return p.param.name; });
+
+// A windowed engine opens its sound device when a source first needs a voice, not at start-up.
+class WindowedAudioTest : public AudioSceneTest {
+  protected:
+    void SetUp() override {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        AudioSceneTest::SetUp();
+        engine::EngineOptions options;
+        options.headless = false;
+        options.dataDir = DataDir();
+        options.contentDir = ContentDir();
+        options.logToTerminal = false;
+        _engine = std::make_unique<engine::Engine>(options);
+        ASSERT_TRUE(E().Boot());
+        scene = E().Scenes().ActiveScene();
+        system = E().FindExtension<engine::AudioSystem>();
+        ASSERT_NE(system, nullptr);
+    }
+};
+
+TEST_F(WindowedAudioTest, TheDeviceOpensWhenTheFirstSourcePlays) {
+    AudioSource& source = Source(&Clip(2.0));
+    source.SetLoop(true);
+    Frames(5);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FALSE(Log().Contains("audio:")) << "nothing has played: no device yet";
+
+    source.Play();
+    EXPECT_TRUE(Log().Contains("audio:"));
+    EXPECT_EQ(system->Backend().Name().substr(0, 6), "openal");
+    Frames(3);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+}
 
 }  // namespace
 }  // namespace qm::test
