@@ -39,8 +39,22 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphasePr
     return MasksCollide(ta->layers, tb->layers);
 }
 
+namespace {
+
+// Bullet's default pools (4 096 contact manifolds and pair algorithms, 4.4 MB written through at
+// once) are sized for far busier worlds than a driving lesson; past these Bullet takes the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 PhysicsCore::PhysicsCore(const std::array<uint32_t, 32>& collidesWith)
-    : dispatcher(&configuration),
+    : configuration(PoolSizes()),
+      dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration),
       filter(collidesWith) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
