@@ -51,7 +51,7 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
                                      const EnvironmentLookup& environment) {
     CLI::App cli("Quillmark, a driving-school game.", "quillmark");
     RunOptions options;
-    std::optional<std::string> frames, dataDir, contentDir, seed, scenario, size;
+    std::optional<std::string> frames, dataDir, contentDir, seed, scenario, size, firstFrameMark;
 
     auto* headless = cli.add_flag("--headless", options.headless,
                                   "Run with no window, no sound and a simulated clock (1/60 s a frame)");
@@ -77,6 +77,9 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
         ->type_name("FILE")
         ->excludes(framesOption);
     cli.add_option("--size", size, "Window size (default 1280x720)")->type_name("WxH");
+    cli.add_option("--mark-first-frame", firstFrameMark,
+                   "Write the wall-clock time the window first showed a frame (seconds since 1970) to FILE")
+        ->type_name("FILE");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -110,13 +113,16 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
                                       kMaxWindowSide, *size));
         }
     }
-    for (const auto* dir : {&dataDir, &contentDir, &scenario}) {
+    for (const auto* dir : {&dataDir, &contentDir, &scenario, &firstFrameMark}) {
         if (*dir && (*dir)->empty()) {
             return Refuse("a path given on the command line is empty");
         }
     }
     if (scenario) {
         options.scenario = *scenario;
+    }
+    if (firstFrameMark) {
+        options.firstFrameMark = *firstFrameMark;
     }
     options.dataDir = ResolveDataDir(dataDir, environment);
     if (options.dataDir.empty()) {

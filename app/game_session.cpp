@@ -50,6 +50,10 @@ bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string&
     return _display.render->SaveScreenshot(file, error);
 }
 
+std::optional<std::chrono::system_clock::time_point> GameSession::FirstPresentTime() const {
+    return _display.render ? _display.render->FirstPresentTime() : std::nullopt;
+}
+
 bool GameSession::Start(std::string& error) {
     if (!OpenDisplay(error)) {
         error = "cannot open a window: " + error;

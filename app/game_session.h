@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,8 @@ class GameSession {
     bool HasDisplay() const { return _display.render != nullptr; }
     // A window a person can see, not the hidden offscreen context.
     bool HasWindow() const { return _options.window.has_value() && HasDisplay(); }
+    // When the window first showed a frame (wall clock); none before that or without a window.
+    std::optional<std::chrono::system_clock::time_point> FirstPresentTime() const;
 
     // Captured log messages containing `text`, over every engine of this session.
     size_t LogCount(std::string_view text) const;

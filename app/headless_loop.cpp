@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -49,6 +50,25 @@ class StopSignals {
 
 }  // namespace
 
+void HeadlessLoop::WriteFirstFrameMark() {
+    if (!_options.firstFrameMark) {
+        return;
+    }
+    const auto shown = _session.FirstPresentTime();
+    if (!shown) {
+        return;
+    }
+    const auto since =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(shown->time_since_epoch()).count();
+    std::ofstream out(*_options.firstFrameMark, std::ios::trunc);
+    out << fmt::format("{}.{:09}\n", since / 1'000'000'000, since % 1'000'000'000);
+    if (!out) {
+        _session.GetEngine().GetLog().Warning("cannot write the first frame's time to " +
+                                              _options.firstFrameMark->string());
+    }
+    _options.firstFrameMark.reset();
+}
+
 int HeadlessLoop::Run() {
     engine::Engine& engine = _session.GetEngine();
     engine::Log& log = engine.GetLog();
@@ -68,6 +88,7 @@ int HeadlessLoop::Run() {
         }
         engine.RunFrame();
         ++frames;
+        WriteFirstFrameMark();
         if (!_options.frames && _options.paceFrames) {
             const int rate =
                 engine.App().TargetFrameRate() > 0 ? engine.App().TargetFrameRate() : kDefaultFrameRate;

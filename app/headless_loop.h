@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace qm::app {
@@ -13,6 +14,8 @@ struct LoopOptions {
     // An open-ended run sleeps to the target frame rate. A window paces its own frames (and waits
     // for the display), so its loop must not sleep on top.
     bool paceFrames = true;
+    // Written once the window has shown its first frame: that moment on the wall clock.
+    std::optional<std::filesystem::path> firstFrameMark;
 };
 
 // The main loop: boot, then frames until the game quits. A headless run with a frame count goes as
@@ -27,6 +30,8 @@ class HeadlessLoop {
     int Run();
 
   private:
+    void WriteFirstFrameMark();
+
     GameSession& _session;
     LoopOptions _options;
 };

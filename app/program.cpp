@@ -70,6 +70,7 @@ int Program::RunWindowed(const RunOptions& options, std::ostream& out, std::ostr
             LoopOptions loop;
             loop.frames = options.frames;
             loop.paceFrames = false;
+            loop.firstFrameMark = options.firstFrameMark;
             return HeadlessLoop(session, loop).Run();
         }
     }

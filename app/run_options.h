@@ -25,6 +25,8 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> scenario;
     std::optional<WindowSize> size;
+    // Where to write the wall-clock time of the first frame shown in the window (launch benchmarks).
+    std::optional<std::filesystem::path> firstFrameMark;
     // The environment names a display server ($DISPLAY, $WAYLAND_DISPLAY) or a video driver
     // ($SDL_VIDEODRIVER). Without one SDL may still make a window that nobody can see.
     bool displayNamed = false;

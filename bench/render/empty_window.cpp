@@ -1,8 +1,11 @@
 // The floor for the render benchmarks: an empty SDL2 + OpenGL 3.3 window that clears and presents
-// every frame at 60 frames a second. `--frames N` exits after N frames (1: launch to first frame).
+// every frame at 60 frames a second. `--frames N` exits after N frames; `--mark-first-frame FILE`
+// writes the wall-clock time the first frame was shown, as the game does.
 // `--unpaced` draws as fast as it can (no sleep, no swap interval) and prints each frame's wall time
 // in microseconds, one a line, at exit (the frame-time floor of bench/render/frame_bench.cpp).
 #include <chrono>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +17,7 @@
 
 int main(int argc, char** argv) {
     long frames = -1;
+    const char* mark = nullptr;
     int width = 1280;
     int height = 720;
     bool unpaced = false;
@@ -24,6 +28,8 @@ int main(int argc, char** argv) {
             break;
         } else if (std::strcmp(argv[i], "--frames") == 0) {
             frames = std::atol(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--mark-first-frame") == 0) {
+            mark = argv[i + 1];
         } else if (std::strcmp(argv[i], "--size") == 0 &&
                    std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) {
             return 2;
@@ -57,6 +63,16 @@ int main(int argc, char** argv) {
         glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (mark) {
+            const int64_t since = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
+            if (FILE* out = std::fopen(mark, "w")) {
+                std::fprintf(out, "%" PRId64 ".%09" PRId64 "\n", since / 1000000000, since % 1000000000);
+                std::fclose(out);
+            }
+            mark = nullptr;
+        }
         if (unpaced) {
             micros.push_back(static_cast<long>(
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()));

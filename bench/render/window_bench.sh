@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Render benchmarks under Xvfb, each beside the floor (an empty SDL2 + OpenGL window that clears every
-# frame): launch to the first presented frame, and CPU use and resident memory of a still menu (the
-# consent window on a fresh data dir).
+# frame): launch to the first presented frame, launch to exit of a one-frame run, and CPU use and
+# resident memory of a still menu (the consent window on a fresh data dir).
 # Usage: window_bench.sh QUILLMARK EMPTY_WINDOW [SECONDS]
+#
+# Launch is the wall-clock instant just before this script starts the program (bash's
+# EPOCHREALTIME, so no helper process runs in between); the program writes the wall-clock instant its
+# first SDL_GL_SwapWindow returned (--mark-first-frame FILE). Both are CLOCK_REALTIME.
 set -euo pipefail
 game=$1
 floor=$2
@@ -16,18 +20,23 @@ if [[ -z "${QM_UNDER_XVFB:-}" ]]; then
 fi
 export SDL_VIDEODRIVER=x11
 
-# Median wall time of a run of one frame (launch, window, first frame presented, exit).
-first_frame() {
-  local times=()
+median() {
+  sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
+# Runs of one frame: the median time to the first presented frame, then to the exit.
+launch() {
+  local shown=() exited=()
   for ((i = 0; i < runs; i++)); do
-    rm -rf "${work}/data"
+    rm -rf "${work}/data" "${work}/mark"
     local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(echo "${end} - ${start}" | bc)")
+    start=${EPOCHREALTIME}
+    "$@" --frames 1 --mark-first-frame "${work}/mark" >/dev/null 2>&1
+    end=${EPOCHREALTIME}
+    shown+=("$(echo "$(cat "${work}/mark") - ${start}" | bc)")
+    exited+=("$(echo "${end} - ${start}" | bc)")
   done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+  echo "$(printf '%s\n' "${shown[@]}" | median) s to the first frame, $(printf '%s\n' "${exited[@]}" | median) s to exit"
 }
 
 # CPU share of one core over the last `seconds` of a run that settled for 2 s, and its resident memory.
@@ -48,9 +57,9 @@ idle() {
   echo "$(echo "scale=1; 100 * (${after} - ${before}) / ${tick} / ${seconds}" | bc) % of a core, $((rss / 1024)) MiB resident"
 }
 
-echo "launch to first presented frame (median of ${runs}):"
-echo "  floor:     $(first_frame "${floor}" --frames 1) s"
-echo "  quillmark: $(first_frame "${game}" --data-dir "${work}/data" --frames 1) s  (budget 0.25 s)"
+echo "launch of a one-frame run (median of ${runs}):"
+echo "  floor:     $(launch "${floor}")"
+echo "  quillmark: $(launch "${game}" --data-dir "${work}/data")  (budget 0.25 s to the first frame)"
 echo "still menu over ${seconds} s:"
 echo "  floor:     $(idle "${floor}")"
 echo "  quillmark: $(idle "${game}" --data-dir "${work}/data")  (budget 5 %, 110 MiB)"

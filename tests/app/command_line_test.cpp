@@ -19,7 +19,7 @@ const EnvironmentLookup kHome = Env({{"HOME", "/home/p"}});
 TEST(CommandLine, ReadsEveryOption) {
     const CommandLineResult r =
         CommandLine::Parse({"--headless", "--frames", "120", "--data-dir", "/d", "--content", "/c", "--seed",
-                            "18446744073709551615", "--size", "1280x720"},
+                            "18446744073709551615", "--size", "1280x720", "--mark-first-frame", "/m"},
                            kHome);
     ASSERT_TRUE(r.options) << r.message;
     EXPECT_TRUE(r.options->headless);
@@ -32,6 +32,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options->size->width, 1280);
     EXPECT_EQ(r.options->size->height, 720);
     EXPECT_FALSE(r.options->scenario);
+    EXPECT_EQ(r.options->firstFrameMark, "/m");
 }
 
 TEST(CommandLine, NothingGivenRunsUntilQuitWithBuiltInContent) {
