@@ -88,6 +88,24 @@ TEST_F(ReferenceSceneTest, NightIsDarkButTheHeadlightStillShowsTheBox) {
     EXPECT_GT(box.r, 3 * box.g);
 }
 
+// Without a camera the picture is black (and the 3D images are let go); with the camera back the
+// scene is drawn again as before.
+TEST_F(ReferenceSceneTest, TheSceneReturnsWhenItsCameraComesBack) {
+    BootScene(ReferenceScene(kDay));
+    Frames(1);
+    const glm::ivec3 before = PixelAt(Capture(), 160, 90);
+    engine::SceneObject* camera = E().FindByPath("//Camera");
+    ASSERT_NE(camera, nullptr);
+    camera->SetActive(false);
+    Frames(1);
+    const glm::ivec3 without = PixelAt(Capture(), 160, 90);
+    EXPECT_EQ(without, glm::ivec3(0));
+    camera->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(PixelAt(Capture(), 160, 90), before);
+    EXPECT_GT(before.r, 150);
+}
+
 TEST_F(ReferenceSceneTest, DrawingFollowsAResize) {
     BootScene(ReferenceScene(kDay));
     Frames(1);
