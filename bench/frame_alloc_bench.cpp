@@ -1,6 +1,7 @@
 // Heap allocations in steady-state frames (budget: none). It is linked with the counting allocator.
 
 #include <cstdint>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ constexpr int kFrames = 600;
 
 // Routines of every wait kind, each looping for ever.
 class Busy final : public engine::Component {
-public:
+  public:
     int ticks = 0;
     void WhenStarted() override {
         StartRoutine(EveryFrameLoop());
@@ -28,7 +29,7 @@ public:
     void EveryFrame() override { ++ticks; }
     static void Reflect(engine::TypeBuilder<Busy>&) {}
 
-private:
+  private:
     engine::Routine EveryFrameLoop() {
         while (true) {
             co_await engine::NextFrame{};
@@ -50,6 +51,58 @@ private:
         }
     }
 };
+
+// Starts a short routine every few frames, as a trigger or a window does on an event.
+class Restarting final : public engine::Component {
+  public:
+    int started = 0;
+    void EveryFrame() override {
+        if (++_frame % 5 == 0) {
+            StartRoutine(Blink());
+            ++started;
+        }
+    }
+    static void Reflect(engine::TypeBuilder<Restarting>&) {}
+
+  private:
+    engine::Routine Blink() {
+        co_await engine::NextFrame{};
+        co_await engine::WaitSeconds{0.03};
+    }
+    int _frame = 0;
+};
+
+// 600 frames in which 200 objects each start a two-step routine every fifth frame (24 000 starts),
+// after a first round has run.
+void RoutineStartsOnEvents(benchmark::State& state) {
+    BenchWorld world;
+    world.WriteBuildList({"Main"});
+    world.Write("scenes/Main.scene.json", R"({"objects": []})");
+    engine::Engine& e = world.Start();
+    if (!e.Boot()) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    engine::Scene& scene = *e.Scenes().ActiveScene();
+    std::vector<Restarting*> objects;
+    for (int i = 0; i < 200; ++i) {
+        objects.push_back(&scene.CreateObject("Restarting").AddComponent<Restarting>());
+    }
+    e.RunFrames(60);
+    uint64_t allocations = 0;
+    int started = 0;
+    for (auto _ : state) {
+        const int before = objects.front()->started;
+        const uint64_t count = qm::bench::AllocationCount();
+        e.RunFrames(kFrames);
+        allocations = qm::bench::AllocationCount() - count;
+        started = (objects.front()->started - before) * static_cast<int>(objects.size());
+    }
+    state.counters["routines_started"] = started;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["per_start"] = started > 0 ? static_cast<double>(allocations) / started : 0.0;
+}
+BENCHMARK(RoutineStartsOnEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 600 frames of a scene loaded from content (500 objects with Marker components) plus 1 000 Idle
 // components and 200 objects each running four routines, after the scene has settled.

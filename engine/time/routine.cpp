@@ -15,7 +15,84 @@ namespace {
 // Wait ends are compared within a microsecond so that a wait of whole frames under the simulated
 // clock ends on its frame, not one later, despite rounding of frames × step.
 constexpr double kEpsilon = 1e-6;
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Free coroutine frames by size class. Frames above the largest class go to the heap directly; each
+// list keeps a bounded number of blocks so a burst of routines does not pin its memory for ever.
+class FramePool {
+  public:
+    static constexpr std::size_t kGranule = 64;
+    static constexpr std::size_t kClasses = 32;  // up to 2 KiB
+    static constexpr std::size_t kKeepPerClass = 256;
+
+    ~FramePool() {
+        for (Block*& head : _free) {
+            while (head) {
+                ::operator delete(std::exchange(head, head->next));
+            }
+        }
+    }
+
+    void* Take(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses) {
+            return ::operator new(size);
+        }
+        if (Block* block = _free[c]) {
+            _free[c] = block->next;
+            --_count[c];
+            return block;
+        }
+        return ::operator new((c + 1) * kGranule);
+    }
+
+    void Give(void* frame, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses || _count[c] >= kKeepPerClass) {
+            ::operator delete(frame);
+            return;
+        }
+        auto* block = static_cast<Block*>(frame);
+        block->next = _free[c];
+        _free[c] = block;
+        ++_count[c];
+    }
+
+  private:
+    struct Block {
+        Block* next;
+    };
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+
+    Block* _free[kClasses] = {};
+    std::size_t _count[kClasses] = {};
+};
+
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
+#endif
+
+constexpr std::size_t kSpareEntries = 1024;
 }  // namespace
+
+// The sanitizer build keeps plain heap frames, so a frame used after its routine ended is caught.
+void* Routine::promise_type::operator new(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    return ::operator new(size);
+#else
+    return Frames().Take(size);
+#endif
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ::operator delete(frame, size);
+#else
+    Frames().Give(frame, size);
+#endif
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -88,7 +165,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
     if (!handle) {
         return {};
     }
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry = NewEntry();
     entry->id = _nextId++;
     entry->handle = handle;
     entry->owner = &owner;
@@ -96,6 +173,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
     entry->epoch = owner._routineEpoch;
     if (!OwnerKeepsRunning(*entry)) {
         handle.destroy();
+        Recycle(std::move(entry));
         _log.Warning(owner.DebugPath() + ": routine not started, its object is inactive or destroyed");
         return {};
     }
@@ -171,10 +249,23 @@ void RoutineScheduler::Update() {
     }
     _updating = false;
 
-    std::erase_if(_entries, [](const std::unique_ptr<Entry>& entry) { return !entry->handle; });
+    // Compacted in place, keeping the order routines resume in; finished entries are kept for reuse.
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (!_entries[i]->handle) {
+            Recycle(std::move(_entries[i]));
+        } else if (kept != i) {
+            _entries[kept++] = std::move(_entries[i]);
+        } else {
+            ++kept;
+        }
+    }
+    _entries.resize(kept);
     for (auto& entry : _started) {
         if (entry->handle) {
             _entries.push_back(std::move(entry));
+        } else {
+            Recycle(std::move(entry));
         }
     }
     _started.clear();
@@ -229,6 +320,22 @@ bool RoutineScheduler::IsDue(const Entry& entry) const {
             return promise.predicate();
     }
     return true;
+}
+
+std::unique_ptr<RoutineScheduler::Entry> RoutineScheduler::NewEntry() {
+    if (_spare.empty()) {
+        return std::make_unique<Entry>();
+    }
+    std::unique_ptr<Entry> entry = std::move(_spare.back());
+    _spare.pop_back();
+    *entry = Entry{};
+    return entry;
+}
+
+void RoutineScheduler::Recycle(std::unique_ptr<Entry> entry) {
+    if (entry && _spare.size() < kSpareEntries) {
+        _spare.push_back(std::move(entry));
+    }
 }
 
 void RoutineScheduler::Finish(Entry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -46,6 +47,11 @@ class Routine {
         uint64_t waitFrame = 0;
         std::function<bool()> predicate;
         std::exception_ptr exception;
+
+        // Frames come from per-thread free lists by size, so a routine started on an event (a
+        // trigger entered, a window opened) costs no heap allocation once one of its size has run.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -113,12 +119,15 @@ class RoutineScheduler {
     bool OwnerKeepsRunning(const Entry& entry) const;
     std::string WhereOf(const Entry& entry) const;
     Entry* Find(uint64_t id) const;
+    std::unique_ptr<Entry> NewEntry();
+    void Recycle(std::unique_ptr<Entry> entry);
 
     Time& _time;
     Log& _log;
     uint64_t _nextId = 1;
     std::vector<std::unique_ptr<Entry>> _entries;
     std::vector<std::unique_ptr<Entry>> _started;  // started during Update(), merged after
+    std::vector<std::unique_ptr<Entry>> _spare;    // finished entries kept for the next starts
     bool _updating = false;
 };
 
