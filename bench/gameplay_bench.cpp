@@ -7,15 +7,8 @@
 
 #include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
-#include "engine/assets/asset_database.h"
+#include "bench/support/game_entry.h"
 #include "engine/core/scene_object.h"
-#include "engine/platform/preferences.h"
-#include "engine/scene/scene_manager.h"
-#include "game/boot/game_scene_so.h"
-#include "game/boot/scene_loader.h"
-#include "game/core/data_controller_so.h"
-#include "game/core/load_event_channel_so.h"
-#include "game/core/preference_keys.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/game_manager.h"
@@ -24,14 +17,6 @@
 
 namespace qm::bench {
 namespace {
-
-template <class F>
-bool RunUntil(engine::Engine& e, F&& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-        e.RunFrame();
-    }
-    return done();
-}
 
 // One engine frame while the car drives: every system of the level runs (game manager, triggers,
 // weather, vehicle physics, chase camera, audio, the driving screen). When the autopilot reaches the
@@ -42,33 +27,8 @@ bool RunUntil(engine::Engine& e, F&& done, int maxFrames) {
 void GameplayFrameParkingDay(benchmark::State& state) {
     BenchWorld world(QM_CONTENT_DIR);
     engine::Engine& e = world.Start(world.Root() / "data");
-    e.Prefs().SetInt(game::PreferenceKeys::kPrivacyPolicyConsent, 1);
-    if (!e.Boot()) {
-        state.SkipWithError("the start-up scene did not load");
-        return;
-    }
-    const auto menuReady = [&] {
-        const auto* loader = e.FindComponent<game::SceneLoader>();
-        return e.Scenes().IsLoaded("MainMenu") && loader && !loader->isLoading;
-    };
-    auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
-    auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
-    auto* parking = e.Assets().Load<game::GameSceneSO>("scenes/ParkingDay");
-    if (!RunUntil(e, menuReady, 1200) || !data || !channel || !parking) {
-        state.SkipWithError("the game did not reach the main menu");
-        return;
-    }
-    data->SelectedGameMode = game::GameModes::Parking;
-    data->SelectedWeatherMode = game::WeatherModes::Day;
-    data->CurrentLevel = 0;
-    channel->RaiseEvent(parking, true, true);
-    const auto levelReady = [&] {
-        const auto* loader = e.FindComponent<game::SceneLoader>();
-        return e.Scenes().IsLoaded("ParkingDay") && loader && !loader->isLoading &&
-               game::CarAccess::ActivePlayer(e) && e.FindComponent<game::SolutionPath>();
-    };
-    if (!RunUntil(e, levelReady, 1200)) {
-        state.SkipWithError("ParkingDay did not start with a player car");
+    if (const std::string failure = EnterParkingDayLevelOne(e); !failure.empty()) {
+        state.SkipWithError(failure.c_str());
         return;
     }
     engine::SceneObject* car = game::CarAccess::ActivePlayer(e);

@@ -24,18 +24,11 @@
 #include <sys/resource.h>
 
 #include "bench/support/bench_world.h"
-#include "engine/assets/asset_database.h"
+#include "bench/support/game_entry.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/application.h"
-#include "engine/platform/preferences.h"
 #include "engine/platform/sdl/open_window.h"
 #include "engine/render/render_system.h"
-#include "engine/scene/scene_manager.h"
-#include "game/boot/game_scene_so.h"
-#include "game/boot/scene_loader.h"
-#include "game/core/data_controller_so.h"
-#include "game/core/load_event_channel_so.h"
-#include "game/core/preference_keys.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/game_manager.h"
@@ -149,14 +142,6 @@ Floor MeasureFloor(const Options& options, glm::ivec2 size) {
     return floor;
 }
 
-template <class F>
-bool RunUntil(engine::Engine& e, F&& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-        e.RunFrame();
-    }
-    return done();
-}
-
 // A headless engine on the shipped content with a real window; the scene is ready to measure when
 // `ready` returns true. `between` runs after each measured frame, untimed.
 class Run {
@@ -244,33 +229,8 @@ bool ReachConsentWindow(Run& run) {
 // The way qm_gameplay_bench reaches the level: main menu, the load channel, the scene loader.
 bool ReachParkingDay(Run& run, std::function<bool()>& between) {
     engine::Engine& e = run.E();
-    e.Prefs().SetInt(game::PreferenceKeys::kPrivacyPolicyConsent, 1);
-    if (!e.Boot()) {
-        run.Fail("the start-up scene did not load");
-        return false;
-    }
-    const auto menuReady = [&] {
-        const auto* loader = e.FindComponent<game::SceneLoader>();
-        return e.Scenes().IsLoaded("MainMenu") && loader && !loader->isLoading;
-    };
-    auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
-    auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
-    auto* parking = e.Assets().Load<game::GameSceneSO>("scenes/ParkingDay");
-    if (!RunUntil(e, menuReady, 1200) || !data || !channel || !parking) {
-        run.Fail("the game did not reach the main menu");
-        return false;
-    }
-    data->SelectedGameMode = game::GameModes::Parking;
-    data->SelectedWeatherMode = game::WeatherModes::Day;
-    data->CurrentLevel = 0;
-    channel->RaiseEvent(parking, true, true);
-    const auto levelReady = [&] {
-        const auto* loader = e.FindComponent<game::SceneLoader>();
-        return e.Scenes().IsLoaded("ParkingDay") && loader && !loader->isLoading &&
-               game::CarAccess::ActivePlayer(e) && e.FindComponent<game::SolutionPath>();
-    };
-    if (!RunUntil(e, levelReady, 1200)) {
-        run.Fail("ParkingDay did not start with a player car");
+    if (const std::string failure = EnterParkingDayLevelOne(e); !failure.empty()) {
+        run.Fail(failure);
         return false;
     }
     // The measured frames are of driving: the opening fly-through is over and the driving interface is
