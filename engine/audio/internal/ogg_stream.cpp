@@ -15,10 +15,13 @@ constexpr uint8_t kFirstPage = 2;
 constexpr uint8_t kLastPage = 4;
 constexpr size_t kPageHeader = 27;
 
-uint32_t Byte(std::string_view bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
+uint32_t Byte(std::string_view bytes, size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
 
 uint32_t Read32(std::string_view bytes, size_t at) {
-    return Byte(bytes, at) | (Byte(bytes, at + 1) << 8) | (Byte(bytes, at + 2) << 16) | (Byte(bytes, at + 3) << 24);
+    return Byte(bytes, at) | (Byte(bytes, at + 1) << 8) | (Byte(bytes, at + 2) << 16) |
+           (Byte(bytes, at + 3) << 24);
 }
 
 uint64_t Read64(std::string_view bytes, size_t at) {
@@ -41,15 +44,6 @@ const std::array<uint32_t, 256>& CrcTable() {
     return table;
 }
 
-uint32_t PageCrc(std::string_view page) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < page.size(); ++i) {
-        const uint32_t byte = (i >= 22 && i < 26) ? 0 : Byte(page, i);
-        crc = (crc << 8) ^ CrcTable()[((crc >> 24) & 0xffu) ^ byte];
-    }
-    return crc;
-}
-
 bool Fail(std::string* error, std::string message) {
     if (error) {
         *error = std::move(message);
@@ -62,6 +56,15 @@ bool IsVorbisHeader(std::string_view packet, uint8_t type) {
 }
 
 }  // namespace
+
+uint32_t PageCrc(std::string_view page) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint32_t byte = (i >= 22 && i < 26) ? 0 : Byte(page, i);
+        crc = (crc << 8) ^ CrcTable()[((crc >> 24) & 0xffu) ^ byte];
+    }
+    return crc;
+}
 
 bool OggStream::Parse(std::string_view bytes, std::string* error) {
     _pages.clear();
@@ -79,7 +82,8 @@ bool OggStream::ReadPages(std::string_view bytes, std::string* error) {
     while (at < bytes.size()) {
         const size_t left = bytes.size() - at;
         if (left < kPageHeader || bytes.substr(at, 4) != "OggS") {
-            return Fail(error, fmt::format("Ogg page {} at byte {} is missing or truncated", _pages.size(), at));
+            return Fail(error,
+                        fmt::format("Ogg page {} at byte {} is missing or truncated", _pages.size(), at));
         }
         const uint8_t flags = static_cast<uint8_t>(Byte(bytes, at + 5));
         if (Byte(bytes, at + 4) != 0 || (flags & ~(kContinued | kFirstPage | kLastPage)) != 0) {
@@ -96,7 +100,8 @@ bool OggStream::ReadPages(std::string_view bytes, std::string* error) {
         }
         const size_t pageSize = kPageHeader + segmentCount + bodySize;
         if (left < pageSize) {
-            return Fail(error, fmt::format("Ogg page {} is truncated: {} of {} bytes", _pages.size(), left, pageSize));
+            return Fail(error, fmt::format("Ogg page {} is truncated: {} of {} bytes", _pages.size(), left,
+                                           pageSize));
         }
         const std::string_view page = bytes.substr(at, pageSize);
         if (PageCrc(page) != Read32(page, 22)) {
@@ -113,7 +118,8 @@ bool OggStream::ReadPages(std::string_view bytes, std::string* error) {
             expectedSequence = sequence;
         }
         if (((flags & kFirstPage) != 0) != first || pageSerial != serial || sequence != expectedSequence) {
-            return Fail(error, fmt::format("Ogg page {} is out of order or from another stream", _pages.size()));
+            return Fail(error,
+                        fmt::format("Ogg page {} is out of order or from another stream", _pages.size()));
         }
         if (((flags & kContinued) != 0) != packetOpen) {
             return Fail(error, fmt::format("Ogg page {} breaks the packet it continues", _pages.size()));
@@ -177,7 +183,8 @@ bool OggStream::ReadHeaderPackets(std::string* error) {
 }
 
 bool OggStream::CheckIdentification(std::string_view packet, std::string* error) {
-    if (packet.size() != 30 || !IsVorbisHeader(packet, 1) || Read32(packet, 7) != 0 || (Byte(packet, 29) & 1u) == 0) {
+    if (packet.size() != 30 || !IsVorbisHeader(packet, 1) || Read32(packet, 7) != 0 ||
+        (Byte(packet, 29) & 1u) == 0) {
         return Fail(error, "Ogg stream does not start with a Vorbis identification header");
     }
     const int channels = static_cast<int>(Byte(packet, 11));
@@ -185,7 +192,8 @@ bool OggStream::CheckIdentification(std::string_view packet, std::string* error)
     const uint32_t small = Byte(packet, 28) & 15u;
     const uint32_t large = Byte(packet, 28) >> 4;
     if (channels < 1 || channels > AudioLimits::kMaxChannels) {
-        return Fail(error, fmt::format("Ogg Vorbis stream has {} channels; only mono and stereo are read", channels));
+        return Fail(
+            error, fmt::format("Ogg Vorbis stream has {} channels; only mono and stereo are read", channels));
     }
     if (rate < static_cast<uint32_t>(AudioLimits::kMinSampleRate) ||
         rate > static_cast<uint32_t>(AudioLimits::kMaxSampleRate)) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "engine/audio/audio_limits.h"
+#include "engine/audio/internal/ogg_stream.h"
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/wav_decoder.h"
 #include "tests/engine/audio/audio_test_support.h"
@@ -16,26 +16,6 @@ namespace {
 
 using engine::AudioLimits;
 using engine::PcmData;
-
-uint32_t OggCrc(const std::string& page) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t r = i << 24;
-            for (int bit = 0; bit < 8; ++bit) {
-                r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
-            }
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (size_t i = 0; i < page.size(); ++i) {
-        const uint32_t byte = (i >= 22 && i < 26) ? 0 : static_cast<unsigned char>(page[i]);
-        crc = (crc << 8) ^ table[((crc >> 24) & 0xffu) ^ byte];
-    }
-    return crc;
-}
 
 // Rewrites every page checksum, so that damage reaches the decoder behind the framing checks.
 void FixOggChecksums(std::string& bytes) {
@@ -54,7 +34,7 @@ void FixOggChecksums(std::string& bytes) {
             return;
         }
         std::string crc;
-        Put32(crc, OggCrc(bytes.substr(at, size)));
+        Put32(crc, engine::internal::PageCrc(std::string_view(bytes).substr(at, size)));
         bytes.replace(at + 22, 4, crc);
         at += size;
     }
@@ -63,7 +43,7 @@ void FixOggChecksums(std::string& bytes) {
 // Deterministic damage of the kinds a bad disk, a cut download or a hostile file brings. Uses the
 // generator's raw output only, so every platform makes the same cases.
 class Mutator {
-public:
+  public:
     Mutator(std::string seed, bool ogg) : _seed(std::move(seed)), _ogg(ogg) {}
 
     std::string Make(int round) {
@@ -103,7 +83,7 @@ public:
         return bytes;
     }
 
-private:
+  private:
     uint32_t Below(size_t n) { return n == 0 ? 0 : static_cast<uint32_t>(_rng() % n); }
 
     std::string _seed;
