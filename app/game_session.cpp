@@ -16,7 +16,7 @@ GameSession::~GameSession() = default;
 
 void GameSession::CreateEngine() {
     engine::EngineOptions options;
-    options.headless = !_options.realClock;
+    options.simulated = !_options.realClock;
     // Only a player's own run opens the system browser; scenarios and headless runs record addresses.
     options.openAddresses = _options.realClock;
     options.dataDir = _options.dataDir;

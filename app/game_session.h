@@ -54,7 +54,7 @@ class GameSession {
     // it cannot be had (no display).
     bool OpenDisplay(std::string& error);
     // Draws the current state into a PNG. A session without a window draws through a hidden
-    // offscreen one at 1920×1080 (the headless interface size), opened at the first call.
+    // offscreen one at 1920×1080 (the headless UI size), opened at the first call.
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     bool HasDisplay() const { return _display.render != nullptr; }
     // A window a person can see, not the hidden offscreen context.

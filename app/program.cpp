@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/game_session.h"
-#include "app/headless_loop.h"
+#include "app/game_loop.h"
 #include "app/scenario/scenario_parser.h"
 #include "app/scenario/scenario_runner.h"
 
@@ -54,7 +54,7 @@ int Program::Run(const RunOptions& options, std::ostream& out, std::ostream& err
         GameSession session(SessionFrom(options));
         LoopOptions loop;
         loop.frames = options.frames;
-        return HeadlessLoop(session, loop).Run();
+        return GameLoop(session, loop).Run();
     }
     return RunWindowed(options, out, err);
 }
@@ -71,7 +71,7 @@ int Program::RunWindowed(const RunOptions& options, std::ostream& out, std::ostr
             loop.frames = options.frames;
             loop.paceFrames = false;
             loop.firstFrameMark = options.firstFrameMark;
-            return HeadlessLoop(session, loop).Run();
+            return GameLoop(session, loop).Run();
         }
     }
     err << fmt::format("quillmark: no display to open a window on ({}): playing the demo instead", error)

@@ -92,7 +92,7 @@ struct AudioWorld {
         effectConfig = assets.Load<game::AudioConfigurationSO>("configs/Effect");
         musicConfig = assets.Load<game::AudioConfigurationSO>("configs/Music");
         pool = assets.Load<game::SoundEmitterPoolSO>("Pool");
-        manager = engine->FindComponent<game::AudioManager>();
+        manager = engine->FindInScenes<game::AudioManager>();
         return sfx && music && effectConfig && musicConfig && pool && manager;
     }
     game::AudioCueSO* CueNamed(const char* name) {

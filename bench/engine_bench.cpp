@@ -86,7 +86,7 @@ engine::Scene& IdleScene(BenchWorld& world, int objects, int perObject) {
     for (int i = 0; i < objects; ++i) {
         engine::SceneObject& object = scene.CreateObject("Holder");
         for (int c = 0; c < perObject; ++c) {
-            object.AddComponent<Idle>();
+            object.Attach<Idle>();
         }
     }
     e.RunFrames(2);
@@ -136,7 +136,7 @@ void FrameWithWaitingRoutines(benchmark::State& state) {
     e.Boot();
     engine::Scene& scene = *e.Scenes().ActiveScene();
     for (int i = 0; i < kRoutines / Waiter::perComponent; ++i) {
-        scene.CreateObject("Holder").AddComponent<Waiter>();
+        scene.CreateObject("Holder").Attach<Waiter>();
     }
     e.RunFrames(2);
     if (e.Routines().Count() != static_cast<size_t>(kRoutines)) {
@@ -173,7 +173,7 @@ void UnloadSceneOfRoutineOwners(benchmark::State& state) {
         engine::Scene* scene = e.Scenes().LoadSceneNow("Other");
         e.Scenes().SetActiveScene(scene);
         for (int64_t i = 0; i < state.range(0); ++i) {
-            scene->CreateObject("Holder").AddComponent<OneWaiter>();
+            scene->CreateObject("Holder").Attach<OneWaiter>();
         }
         e.RunFrames(2);
         e.Scenes().UnloadSceneAsync("Other");

@@ -86,7 +86,7 @@ void RoutineStartsOnEvents(benchmark::State& state) {
     engine::Scene& scene = *e.Scenes().ActiveScene();
     std::vector<Restarting*> objects;
     for (int i = 0; i < 200; ++i) {
-        objects.push_back(&scene.CreateObject("Restarting").AddComponent<Restarting>());
+        objects.push_back(&scene.CreateObject("Restarting").Attach<Restarting>());
     }
     e.RunFrames(60);
     uint64_t allocations = 0;
@@ -122,11 +122,11 @@ void SteadyStateFrameAllocations(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) {
         engine::SceneObject& object = scene.CreateObject("Idle");
         for (int c = 0; c < 10; ++c) {
-            object.AddComponent<Idle>();
+            object.Attach<Idle>();
         }
     }
     for (int i = 0; i < 200; ++i) {
-        scene.CreateObject("Busy").AddComponent<Busy>();
+        scene.CreateObject("Busy").Attach<Busy>();
     }
     e.RunFrames(120);
     if (!e.Scenes().IsLoaded("Big") || e.Routines().Count() != 800) {

@@ -87,7 +87,7 @@ void SceneChangeToLargestScene(benchmark::State& state) {
     game::SceneLoader* loader = nullptr;
     for (int i = 0; i < 1200 && !(loader && !loader->isLoading && loader->currentlyLoadedScene.Get()); ++i) {
         e.RunFrame();
-        loader = e.FindComponent<game::SceneLoader>();
+        loader = e.FindInScenes<game::SceneLoader>();
     }
     auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
     auto* sceneReady = e.Assets().Load<game::VoidEventChannelSO>("channels/SceneReady");

@@ -31,15 +31,15 @@ void GameplayFrameParkingDay(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    engine::SceneObject* car = game::CarAccess::ActivePlayer(e);
-    auto* manager = e.FindComponent<game::GameManager>();
-    auto* vehicle = car->GetComponent<vehicle::Vehicle>();
+    engine::SceneObject* car = game::cars::ActivePlayer(e);
+    auto* manager = e.FindInScenes<game::GameManager>();
+    auto* vehicle = car->Find<vehicle::Vehicle>();
     if (!manager || !vehicle) {
         state.SkipWithError("no game manager or the car is not a vehicle");
         return;
     }
-    auto& driver = car->AddComponent<game::AutopilotDriver>();
-    driver.waypoints = e.FindComponent<game::SolutionPath>()->waypoints;
+    auto& driver = car->Attach<game::AutopilotDriver>();
+    driver.waypoints = e.FindInScenes<game::SolutionPath>()->waypoints;
 
     const auto reset = [&] {
         manager->ResetVehicle();

@@ -54,7 +54,7 @@ struct TweenWorld {
                     tween::MoveLocalAxisTo(object, tween::Axis::X, 300.0f, kLong).SetRelative();
                     break;
                 case 2: {
-                    Gauge& gauge = object.AddComponent<Gauge>();
+                    Gauge& gauge = object.Attach<Gauge>();
                     tween::BlendableProperty(
                         gauge, [](const Gauge& g) { return g.tint; },
                         [](Gauge& g, const engine::Color& c) { g.tint = c; }, engine::Color{0, 0, 0, 1},
@@ -62,7 +62,7 @@ struct TweenWorld {
                     break;
                 }
                 case 3: {
-                    Gauge& gauge = object.AddComponent<Gauge>();
+                    Gauge& gauge = object.Attach<Gauge>();
                     tween::Property(
                         gauge, [](const Gauge& g) { return g.value; }, [](Gauge& g, float v) { g.value = v; },
                         1.0f, kLong)

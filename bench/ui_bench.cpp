@@ -1,6 +1,6 @@
-// Interface costs on a 1 000-widget tree: the layout pass, hit tests, the automation click probe and
+// UI costs on a 1 000-widget tree: the layout pass, hit tests, the automation click probe and
 // a whole frame with pointer input. It is linked with the counting allocator, to check that a
-// steady interface frame allocates nothing.
+// steady UI frame allocates nothing.
 
 #include <cstdint>
 #include <string>
@@ -16,8 +16,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/interface_system.h"
-#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/internal/layout_pass.h"
 #include "engine/ui/layout/vertical_layout.h"
 #include "engine/ui/text.h"
@@ -43,37 +43,37 @@ class UiWorld {
         if (!ok) {
             return;
         }
-        ui = e.FindExtension<engine::InterfaceSystem>();
+        ui = e.FindExtension<engine::UiSystem>();
         engine::Scene& scene = *e.Scenes().ActiveScene();
         engine::SceneObject& canvas = scene.CreateObject("Canvas");
-        canvas.AddComponent<engine::UiRect>();
-        canvas.AddComponent<engine::Canvas>();
+        canvas.Attach<engine::UiRect>();
+        canvas.Attach<engine::Canvas>();
         for (int c = 0; c < kColumns; ++c) {
             engine::SceneObject& column = scene.CreateObject("Column" + std::to_string(c), &canvas);
-            auto& rect = column.AddComponent<engine::UiRect>();
+            auto& rect = column.Attach<engine::UiRect>();
             rect.anchorMin = {static_cast<float>(c) / kColumns, 0.0f};
             rect.anchorMax = {static_cast<float>(c + 1) / kColumns, 1.0f};
             rect.size = {-4.0f, -4.0f};
-            column.AddComponent<engine::Image>();
-            column.AddComponent<engine::CanvasGroup>();
-            auto& layout = column.AddComponent<engine::VerticalLayout>();
+            column.Attach<engine::Image>();
+            column.Attach<engine::CanvasGroup>();
+            auto& layout = column.Attach<engine::VerticalLayout>();
             layout.spacing = 2.0f;
             layout.padding = engine::Padding{2, 2, 2, 2};
             layout.controlChildWidth = true;
             layout.expandChildWidth = true;
             for (int r = 0; r < kRows; ++r) {
                 engine::SceneObject& o = scene.CreateObject("Button" + std::to_string(r), &column);
-                o.AddComponent<engine::UiRect>().size = {0.0f, 8.0f};
-                auto& image = o.AddComponent<engine::Image>();
-                auto& button = o.AddComponent<engine::Button>();
+                o.Attach<engine::UiRect>().size = {0.0f, 8.0f};
+                auto& image = o.Attach<engine::Image>();
+                auto& button = o.Attach<engine::Button>();
                 button.targetGraphic.Reset(&image);
                 buttons.push_back(&o);
                 engine::SceneObject& label = scene.CreateObject("Label", &o);
-                auto& labelRect = label.AddComponent<engine::UiRect>();
+                auto& labelRect = label.Attach<engine::UiRect>();
                 labelRect.anchorMin = {0.0f, 0.0f};
                 labelRect.anchorMax = {1.0f, 1.0f};
                 labelRect.size = {0.0f, 0.0f};
-                auto& text = label.AddComponent<engine::Text>();
+                auto& text = label.Attach<engine::Text>();
                 text.text = "Level " + std::to_string(c * kRows + r + 1);
                 text.fontSize = 6.0f;
             }
@@ -85,7 +85,7 @@ class UiWorld {
 
     BenchWorld world;
     bool ok = false;
-    engine::InterfaceSystem* ui = nullptr;
+    engine::UiSystem* ui = nullptr;
     std::vector<engine::SceneObject*> buttons;
 };
 
@@ -126,7 +126,7 @@ void UiHitTest(benchmark::State& state) {
         return;
     }
     engine::LayoutPass pass;
-    engine::InterfaceFrame frame;
+    engine::UiFrame frame;
     pass.Run(w.E(), w.ui->ScreenSize(), w.ui->Metrics(), frame);
     uint32_t i = 0;
     int hits = 0;

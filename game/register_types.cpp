@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/reflect/type_registry.h"
-#include "engine/register_engine_types.h"
+#include "engine/core/register_engine_types.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -53,7 +53,7 @@ void RegisterTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::RegisterEngineTypes();
-        vcam::RegisterVcamTypes();
+        vcam::RegisterTypes();
         vehicle::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 

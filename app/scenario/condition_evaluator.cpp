@@ -12,7 +12,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_cue_so.h"
 #include "game/audio/audio_manager.h"
@@ -151,11 +151,11 @@ ConditionOutcome ConditionEvaluator::Activity(const Condition& c) {
     if (!object) {
         return Outcome(false, DescribeMissingObject(engine, c.subject));
     }
-    const bool active = object->ActiveInHierarchy();
+    const bool active = object->IsLive();
     std::string seen = fmt::format("{} is {}", object->Path(), active ? "active" : "inactive");
     if (!active) {
         const engine::SceneObject* off = object;
-        while (off && off->ActiveSelf()) {
+        while (off && off->ActiveFlag()) {
             off = off->Parent();
         }
         seen += !off            ? " (its scene is not activated)"
@@ -251,7 +251,7 @@ ConditionOutcome ConditionEvaluator::ClickCheck(const Condition& c) {
     if (!object) {
         return Outcome(false, DescribeMissingObject(engine, c.subject));
     }
-    engine::InterfaceSystem* ui = engine.FindExtension<engine::InterfaceSystem>();
+    engine::UiSystem* ui = engine.FindExtension<engine::UiSystem>();
     if (!ui) {
         return Failure("not available in this build: click");
     }
@@ -296,7 +296,7 @@ ConditionOutcome ConditionEvaluator::AnalyticsEventCheck(const Condition& c) {
 }
 
 ConditionOutcome ConditionEvaluator::MusicCheck(const Condition& c) {
-    const game::AudioManager* manager = _session.GetEngine().FindComponent<game::AudioManager>(true);
+    const game::AudioManager* manager = _session.GetEngine().FindInScenes<game::AudioManager>(true);
     if (!manager) {
         return Outcome(false, "no AudioManager is loaded");
     }

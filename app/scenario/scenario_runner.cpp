@@ -16,7 +16,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/solution_path.h"
@@ -123,7 +123,7 @@ ScenarioRunner::Failure ScenarioRunner::Click(const std::string& path) {
     if (!widget) {
         return {{}, DescribeMissingObject(engine, path)};
     }
-    engine::InterfaceSystem* ui = engine.FindExtension<engine::InterfaceSystem>();
+    engine::UiSystem* ui = engine.FindExtension<engine::UiSystem>();
     if (!ui) {
         return {{}, Unavailable("click")};
     }
@@ -136,13 +136,13 @@ ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
         return {{}, "the game is not running (add start)"};
     }
     engine::Engine& engine = _session.GetEngine();
-    engine::SceneObject* car = game::CarAccess::ActivePlayer(engine);
+    engine::SceneObject* car = game::cars::ActivePlayer(engine);
     if (!car) {
         return {{}, "there is no player car"};
     }
     std::vector<glm::vec3> waypoints;
     if (path.empty()) {
-        const auto* solution = engine.FindComponent<game::SolutionPath>();
+        const auto* solution = engine.FindInScenes<game::SolutionPath>();
         if (!solution || solution->waypoints.empty()) {
             return {{}, "the active level has no solution path"};
         }
@@ -154,12 +154,12 @@ ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
         }
         waypoints = {car->GetTransform().Position(), target->GetTransform().Position()};
     }
-    auto* driver = car->GetComponent<game::AutopilotDriver>();
+    auto* driver = car->Find<game::AutopilotDriver>();
     if (driver) {
         driver->SetEnabled(false);
         driver->arrived = false;
     } else {
-        driver = &car->AddComponent<game::AutopilotDriver>();
+        driver = &car->Attach<game::AutopilotDriver>();
     }
     driver->waypoints = std::move(waypoints);
     driver->SetEnabled(true);
@@ -174,8 +174,8 @@ ScenarioRunner::Failure ScenarioRunner::Play(double seconds) {
         return {{}, "play needs a window: run the scenario with --window"};
     }
     engine::Engine& engine = _session.GetEngine();
-    if (engine::SceneObject* car = game::CarAccess::ActivePlayer(engine)) {
-        if (auto* driver = car->GetComponent<game::AutopilotDriver>()) {
+    if (engine::SceneObject* car = game::cars::ActivePlayer(engine)) {
+        if (auto* driver = car->Find<game::AutopilotDriver>()) {
             driver->SetEnabled(false);
         }
     }

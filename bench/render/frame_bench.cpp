@@ -213,7 +213,7 @@ bool ReachConsentWindow(Run& run) {
     }
     const auto shown = [&] {
         const engine::SceneObject* panel = e.FindByPath("//PrivacyPolicyPanel");
-        return panel && panel->ActiveInHierarchy();
+        return panel && panel->IsLive();
     };
     if (!RunUntil(e, shown, 600)) {
         run.Fail("the consent window did not show");
@@ -233,26 +233,26 @@ bool ReachParkingDay(Run& run, std::function<bool()>& between) {
         run.Fail(failure);
         return false;
     }
-    // The measured frames are of driving: the opening fly-through is over and the driving interface is
+    // The measured frames are of driving: the opening fly-through is over and the driving UI is
     // back.
     const auto driving = [&] {
-        const auto* cutscene = e.FindComponent<game::ParkingCutscene>();
+        const auto* cutscene = e.FindInScenes<game::ParkingCutscene>();
         const engine::SceneObject* canvas = cutscene ? cutscene->_canvasObj.Get() : nullptr;
-        return !cutscene || (canvas && canvas->ActiveInHierarchy());
+        return !cutscene || (canvas && canvas->IsLive());
     };
     if (!RunUntil(e, driving, 3600)) {
         run.Fail("the opening fly-through did not end");
         return false;
     }
-    engine::SceneObject* car = game::CarAccess::ActivePlayer(e);
-    auto* manager = e.FindComponent<game::GameManager>();
-    auto* vehicle = car->GetComponent<vehicle::Vehicle>();
+    engine::SceneObject* car = game::cars::ActivePlayer(e);
+    auto* manager = e.FindInScenes<game::GameManager>();
+    auto* vehicle = car->Find<vehicle::Vehicle>();
     if (!manager || !vehicle) {
         run.Fail("no game manager or the car is not a vehicle");
         return false;
     }
-    auto& driver = car->AddComponent<game::AutopilotDriver>();
-    driver.waypoints = e.FindComponent<game::SolutionPath>()->waypoints;
+    auto& driver = car->Attach<game::AutopilotDriver>();
+    driver.waypoints = e.FindInScenes<game::SolutionPath>()->waypoints;
     // On reaching the bay the car goes back to its spawn point before the level can complete, so
     // every frame is a driving frame.
     between = [manager, vehicle, &driver, &run] {

@@ -59,7 +59,7 @@ void BenchWorld::WriteBuildList(std::initializer_list<std::string> names) const 
 engine::Engine& BenchWorld::Start(const std::filesystem::path& dataDir) {
     _engine.reset();
     engine::EngineOptions options;
-    options.headless = true;
+    options.simulated = true;
     options.contentDir = _contentDir;
     options.dataDir = dataDir;
     options.logToTerminal = false;

@@ -26,7 +26,7 @@ std::string EnterParkingDayLevelOne(engine::Engine& e) {
         return "the start-up scene did not load";
     }
     const auto loaderIdle = [&e] {
-        const auto* loader = e.FindComponent<game::SceneLoader>();
+        const auto* loader = e.FindInScenes<game::SceneLoader>();
         return loader && !loader->isLoading;
     };
     auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
@@ -42,8 +42,8 @@ std::string EnterParkingDayLevelOne(engine::Engine& e) {
     data->CurrentLevel = 0;
     channel->RaiseEvent(parking, true, true);
     const auto levelReady = [&] {
-        return e.Scenes().IsLoaded("ParkingDay") && loaderIdle() && game::CarAccess::ActivePlayer(e) &&
-               e.FindComponent<game::SolutionPath>();
+        return e.Scenes().IsLoaded("ParkingDay") && loaderIdle() && game::cars::ActivePlayer(e) &&
+               e.FindInScenes<game::SolutionPath>();
     };
     if (!RunUntil(e, levelReady, 1200)) {
         return "ParkingDay did not start with a player car";

@@ -16,7 +16,7 @@ namespace qm::engine {
 AudioSystem::AudioSystem(Engine& engine)
     : _engine(engine),
       _backend(std::make_unique<NullAudioBackend>()),
-      _deviceWanted(!engine.Options().headless) {
+      _deviceWanted(!engine.Options().simulated) {
     Sync();
 }
 

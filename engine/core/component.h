@@ -30,7 +30,7 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy: the component hears hooks and channels.
-    bool IsActiveAndEnabled() const { return _live; }
+    bool IsRunning() const { return _live; }
     bool HasStarted() const { return _started; }
 
     RoutineHandle StartRoutine(Routine routine);

@@ -20,7 +20,7 @@
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 
@@ -55,7 +55,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
         memoryPrefs ? std::filesystem::path() : _options.dataDir / "preferences.sqlite3", *_log);
     _random = _options.seed ? std::make_unique<Random>(*_options.seed) : std::make_unique<Random>();
     _app = std::make_unique<Application>(*_log, MakeOpener(_options));
-    _time = std::make_unique<Time>(_options.headless);
+    _time = std::make_unique<Time>(_options.simulated);
     _wallClock = std::make_unique<WallClock>();
     _routines = std::make_unique<RoutineScheduler>(*_time, *_log);
     AddExtension(std::make_unique<AudioSystem>(*this));
@@ -63,7 +63,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
     _scenes = std::make_unique<SceneManager>(*this);
     _input = std::make_unique<Input>();
-    AddExtension(std::make_unique<InterfaceSystem>(*this));
+    AddExtension(std::make_unique<UiSystem>(*this));
     AddExtension(std::make_unique<PhysicsWorld>(*this));
 }
 
@@ -123,7 +123,7 @@ void Engine::RunStartPass() {
     _startScratch.swap(_pendingStart);
     for (const Ref<Component>& ref : _startScratch) {
         Component* c = ref.Get();
-        if (!c || c->HasStarted() || !c->IsActiveAndEnabled()) {
+        if (!c || c->HasStarted() || !c->IsRunning()) {
             // Not live now: it is queued again when it is next enabled.
             continue;
         }
@@ -137,12 +137,12 @@ namespace {
 
 template <class F>
 void VisitLive(SceneObject& object, Log& log, const char* hook, F& f) {
-    if (!object.ActiveSelf() || object.IsBuilding()) {
+    if (!object.ActiveFlag() || object.IsBuilding()) {
         return;
     }
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* c = object.ComponentAt(i);
-        if (c->IsActiveAndEnabled() && c->HasStarted()) {
+        if (c->IsRunning() && c->HasStarted()) {
             Guarded(log, [&] { return c->DebugPath(); }, hook, [&] { f(*c); });
         }
     }
@@ -247,10 +247,13 @@ void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const
     }
 }
 
-SceneObject* Engine::FindWithTag(std::string_view tag) const {
+SceneObject* Engine::FindTagged(std::string_view tag) const {
+    if (tag.empty()) {
+        return nullptr;  // an object without a tag has none to find it by
+    }
     SceneObject* found = nullptr;
     ForEachObject([&](SceneObject& o) {
-        if (!found && o.Tag() == tag && o.ActiveInHierarchy() && !o.IsDestroyPending()) {
+        if (!found && o.Tag() == tag && o.IsLive() && !o.IsDestroyPending()) {
             found = &o;
         }
     });
@@ -306,12 +309,12 @@ std::unique_ptr<SceneObject> Engine::BuildCopy(const ObjectTemplate& templ) {
     return root;
 }
 
-SceneObject* Engine::Instantiate(const ObjectTemplate& templ) {
+SceneObject* Engine::Spawn(const ObjectTemplate& templ) {
     std::unique_ptr<SceneObject> root = BuildCopy(templ);
     return root ? &_scenes->ActiveScene()->AdoptRoot(std::move(root)) : nullptr;
 }
 
-SceneObject* Engine::Instantiate(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation) {
+SceneObject* Engine::Spawn(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation) {
     std::unique_ptr<SceneObject> root = BuildCopy(templ);
     if (!root) {
         return nullptr;

@@ -34,8 +34,8 @@ class Time;
 class WallClock;
 
 struct EngineOptions {
-    // Headless: simulated clock and null backends.
-    bool headless = true;
+    // Simulated clock (each frame advances 1/60 s of real time) and no sound device.
+    bool simulated = true;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;
@@ -88,16 +88,16 @@ public:
     void SetFocus(bool focus);
 
     // The first object active in the hierarchy with `tag`, in scene load order; null if none.
-    SceneObject* FindWithTag(std::string_view tag) const;
+    SceneObject* FindTagged(std::string_view tag) const;
     // The first component of type T in the loaded scenes (only live ones unless `includeInactive`).
     template <class T>
-    T* FindComponent(bool includeInactive = false) const {
+    T* FindInScenes(bool includeInactive = false) const {
         T* found = nullptr;
         ForEachObject([&](SceneObject& o) {
-            if (found || (!includeInactive && !o.ActiveInHierarchy())) {
+            if (found || (!includeInactive && !o.IsLive())) {
                 return;
             }
-            found = o.GetComponent<T>();
+            found = o.Find<T>();
         });
         return found;
     }
@@ -109,8 +109,8 @@ public:
 
     // A copy of `templ` at a world position and rotation, as a root of the active scene. Null (errors
     // logged) if there is no active scene or the template refers to assets that do not load.
-    SceneObject* Instantiate(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation);
-    SceneObject* Instantiate(const ObjectTemplate& templ);
+    SceneObject* Spawn(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation);
+    SceneObject* Spawn(const ObjectTemplate& templ);
 
     // Engine use by lifecycle code.
     void QueueStart(Component& component);

@@ -2,7 +2,7 @@
 
 namespace qm::engine {
 
-// A subsystem that joins the frame at its fixed places (physics, tweens, interface, audio, render).
+// A subsystem that joins the frame at its fixed places (physics, tweens, UI, audio, render).
 // Extensions run in the order they were added.
 class EngineExtension {
 public:

@@ -29,14 +29,14 @@ void RunHook(Component& component, const char* hook, F&& f) {
 
 void Lifecycle::ActivateComponent(Component& component) {
     SceneObject& owner = component.Owner();
-    if (!owner.ActiveInHierarchy() || component._destroyed) {
+    if (!owner.IsLive() || component._destroyed) {
         return;
     }
     if (!component._created) {
         component._created = true;
         RunHook(component, "WhenCreated", [&] { component.WhenCreated(); });
     }
-    if (component._enabled && !component._live && owner.ActiveInHierarchy()) {
+    if (component._enabled && !component._live && owner.IsLive()) {
         component._live = true;
         RunHook(component, "WhenEnabled", [&] { component.WhenEnabled(); });
         if (!component._started && component._live) {
@@ -57,17 +57,17 @@ void Lifecycle::DeactivateComponent(Component& component) {
 
 void Lifecycle::Activate(SceneObject& object) {
     for (size_t i = 0; i < object._components.size(); ++i) {
-        if (!object.ActiveInHierarchy()) {
+        if (!object.IsLive()) {
             return;
         }
         ActivateComponent(*object._components[i]);
     }
     for (size_t i = 0; i < object._children.size(); ++i) {
-        if (!object.ActiveInHierarchy()) {
+        if (!object.IsLive()) {
             return;
         }
         SceneObject& child = *object._children[i];
-        if (child._activeSelf) {
+        if (child._activeFlag) {
             Activate(child);
         }
     }
@@ -85,7 +85,7 @@ void Lifecycle::Deactivate(SceneObject& object) {
     }
     for (size_t i = 0; i < object._children.size(); ++i) {
         SceneObject& child = *object._children[i];
-        if (child._activeSelf) {
+        if (child._activeFlag) {
             Deactivate(child);
         }
     }
@@ -96,9 +96,9 @@ void Lifecycle::Destroy(SceneObject& object) {
         return;
     }
     object._destroyPending = true;
-    if (object.ActiveInHierarchy()) {
+    if (object.IsLive()) {
         // Deactivate as if the object were switched off, without changing its authored flag.
-        object._activeSelf = false;
+        object._activeFlag = false;
         Deactivate(object);
     }
     for (size_t i = 0; i < object._children.size(); ++i) {

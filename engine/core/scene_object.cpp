@@ -20,9 +20,9 @@ Engine& SceneObject::GetEngine() const {
     return _scene->GetEngine();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
+bool SceneObject::IsLive() const {
     for (const SceneObject* o = this; o; o = o->_parent) {
-        if (!o->_activeSelf || o->_building) {
+        if (!o->_activeFlag || o->_building) {
             return false;
         }
     }
@@ -34,12 +34,12 @@ bool SceneObject::ActiveInHierarchy() const {
 }
 
 void SceneObject::SetActive(bool active) {
-    if (_activeSelf == active || (_destroyPending && active)) {
+    if (_activeFlag == active || (_destroyPending && active)) {
         return;
     }
-    const bool was = ActiveInHierarchy();
-    _activeSelf = active;
-    const bool now = ActiveInHierarchy();
+    const bool was = IsLive();
+    _activeFlag = active;
+    const bool now = IsLive();
     if (was != now) {
         now ? Lifecycle::Activate(*this) : Lifecycle::Deactivate(*this);
     }
@@ -95,10 +95,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (!targetScene || (!_parent && !_scene)) {
         throw std::logic_error("re-parenting needs objects that belong to a scene");
     }
-    const bool was = ActiveInHierarchy();
+    const bool was = IsLive();
     const glm::vec3 worldPosition = _transform.Position();
     const glm::quat worldRotation = _transform.Rotation();
-    const glm::vec3 worldScale = _transform.LossyScale();
+    const glm::vec3 worldScale = _transform.WorldScale();
 
     std::unique_ptr<SceneObject> self = DetachFromParent();
     _parent = parent;
@@ -113,7 +113,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (keepWorld) {
         _transform.SetPosition(worldPosition);
         _transform.SetRotation(worldRotation);
-        const glm::vec3 parentScale = parent ? parent->_transform.LossyScale() : glm::vec3(1.0f);
+        const glm::vec3 parentScale = parent ? parent->_transform.WorldScale() : glm::vec3(1.0f);
         glm::vec3 local = worldScale;
         for (int axis = 0; axis < 3; ++axis) {
             if (parentScale[axis] != 0.0f) {
@@ -122,13 +122,13 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         }
         _transform.SetLocalScale(local);
     }
-    const bool now = ActiveInHierarchy();
+    const bool now = IsLive();
     if (was != now) {
         now ? Lifecycle::Activate(*this) : Lifecycle::Deactivate(*this);
     }
 }
 
-int SceneObject::SiblingIndex() const {
+int SceneObject::IndexInParent() const {
     const auto* siblings = _parent ? &_parent->_children : (_scene ? &_scene->_roots : nullptr);
     if (!siblings) {
         return 0;
@@ -141,12 +141,12 @@ int SceneObject::SiblingIndex() const {
     return 0;
 }
 
-void SceneObject::SetSiblingIndex(int index) {
+void SceneObject::MoveToIndex(int index) {
     auto* siblings = _parent ? &_parent->_children : (_scene ? &_scene->_roots : nullptr);
     if (!siblings) {
         return;
     }
-    const int from = SiblingIndex();
+    const int from = IndexInParent();
     const int to = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
     if (from == to) {
         return;
@@ -160,7 +160,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._owner = this;
     _components.push_back(std::move(component));
-    if (ActiveInHierarchy()) {
+    if (IsLive()) {
         Lifecycle::ActivateComponent(ref);
     }
     return ref;
@@ -168,11 +168,11 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 
 SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     SceneObject& ref = *child;
-    const bool was = ref.ActiveInHierarchy();
+    const bool was = ref.IsLive();
     child->_parent = this;
     child->SetSceneRecursive(_scene);
     _children.push_back(std::move(child));
-    if (!was && ref.ActiveInHierarchy()) {
+    if (!was && ref.IsLive()) {
         Lifecycle::Activate(ref);
     }
     return ref;

@@ -28,9 +28,9 @@ public:
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
 
-    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveFlag() const { return _activeFlag; }
     // Active itself, every ancestor active, and its scene activated.
-    bool ActiveInHierarchy() const;
+    bool IsLive() const;
     // Runs the enable or disable hooks of everything whose hierarchy state changes.
     void SetActive(bool active);
 
@@ -43,16 +43,16 @@ public:
     // Moves the object under `parent` (null: to its scene's roots), as the last child. With
     // `keepWorld` the world position, rotation and scale stay; otherwise the local ones stay.
     void SetParent(SceneObject* parent, bool keepWorld = true);
-    int SiblingIndex() const;
-    void SetSiblingIndex(int index);
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
-    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    int IndexInParent() const;
+    void MoveToIndex(int index);
+    void MoveToFirst() { MoveToIndex(0); }
+    void MoveToLast() { MoveToIndex(1 << 30); }
 
     Transform& GetTransform() { return _transform; }
     const Transform& GetTransform() const { return _transform; }
 
     template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    T& Attach(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
@@ -63,7 +63,7 @@ public:
     Component& Attach(std::unique_ptr<Component> component);
 
     template <class T>
-    T* GetComponent() const {
+    T* Find() const {
         for (const auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) {
                 return t;
@@ -73,24 +73,24 @@ public:
     }
     // First matching component on this object or below it (depth first).
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !ActiveInHierarchy()) {
+    T* FindBelow(bool includeInactive = false) const {
+        if (!includeInactive && !IsLive()) {
             return nullptr;
         }
-        if (T* t = GetComponent<T>()) {
+        if (T* t = Find<T>()) {
             return t;
         }
         for (const auto& child : _children) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) {
+            if (T* t = child->FindBelow<T>(includeInactive)) {
                 return t;
             }
         }
         return nullptr;
     }
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindAbove() const {
         for (const SceneObject* o = this; o; o = o->_parent) {
-            if (T* t = o->GetComponent<T>()) {
+            if (T* t = o->Find<T>()) {
                 return t;
             }
         }
@@ -127,8 +127,8 @@ private:
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<SceneObject> DetachFromParent();
 
-    std::string _tag = "Untagged";
-    bool _activeSelf = true;
+    std::string _tag;  // empty: no tag
+    bool _activeFlag = true;
     bool _destroyPending = false;
     bool _building = false;
     Scene* _scene = nullptr;

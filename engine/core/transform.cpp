@@ -13,7 +13,7 @@ const Transform* ParentOf(const Transform& t) {
 }
 }  // namespace
 
-glm::vec3 Transform::LocalEulerDegrees() const { return glm::degrees(glm::eulerAngles(_localRotation)); }
+glm::vec3 Transform::LocalEulerDegrees() const { return glm::degrees(glm::vec3(glm::pitch(_localRotation), glm::yaw(_localRotation), glm::roll(_localRotation))); }
 
 void Transform::SetLocalEulerDegrees(const glm::vec3& degrees) {
     _localRotation = glm::normalize(glm::quat(glm::radians(degrees)));
@@ -40,9 +40,9 @@ glm::quat Transform::Rotation() const {
     return parent ? glm::normalize(parent->Rotation() * _localRotation) : _localRotation;
 }
 
-glm::vec3 Transform::LossyScale() const {
+glm::vec3 Transform::WorldScale() const {
     const Transform* parent = ParentOf(*this);
-    return parent ? parent->LossyScale() * _localScale : _localScale;
+    return parent ? parent->WorldScale() * _localScale : _localScale;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -55,16 +55,16 @@ void Transform::SetRotation(const glm::quat& world) {
     _localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
 
-void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& rotation) {
+void Transform::SetPose(const glm::vec3& world, const glm::quat& rotation) {
     SetPosition(world);
     SetRotation(rotation);
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+glm::vec3 Transform::ToWorld(const glm::vec3& local) const {
     return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+glm::vec3 Transform::ToLocal(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 

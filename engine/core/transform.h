@@ -26,18 +26,18 @@ public:
     glm::vec3 Position() const;
     glm::quat Rotation() const;
     // Approximate world scale (exact without shear), the product of the local scales up the chain.
-    glm::vec3 LossyScale() const;
+    glm::vec3 WorldScale() const;
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
-    void SetPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
+    void SetPose(const glm::vec3& world, const glm::quat& rotation);
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
-    glm::vec3 TransformPoint(const glm::vec3& local) const;
-    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 ToWorld(const glm::vec3& local) const;
+    glm::vec3 ToLocal(const glm::vec3& world) const;
 
     SceneObject& Owner() const { return _owner; }
 

@@ -47,7 +47,7 @@ class Input {
 
     // Fingers on the screen now (the mouse while a button is held), oldest first.
     const std::vector<Pointer>& Pointers() const { return _pointers; }
-    // Pointer events of this frame in arrival order (what the interface layer consumes).
+    // Pointer events of this frame in arrival order (what the UI layer consumes).
     const std::vector<PointerInput>& PointerEvents() const { return _pointerEvents; }
     // Where the mouse (or the last finger) is, even while nothing is pressed.
     glm::vec2 HoverPosition() const { return _hover; }

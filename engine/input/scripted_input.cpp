@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/events/pointer_event.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 
@@ -10,7 +10,7 @@ ScriptedInput::ScriptedInput(Engine& engine) : _engine(engine), _input(engine.Ge
 
 void ScriptedInput::Pointer(const PointerInput& pointer) {
     _input.FeedPointer(pointer);
-    InterfaceSystem* ui = _engine.FindExtension<InterfaceSystem>();
+    UiSystem* ui = _engine.FindExtension<UiSystem>();
     if (!ui) {
         return;
     }

@@ -27,7 +27,7 @@ class ScriptedInput final : public EngineExtension {
     // Down in the next frame, up in the one after.
     void TapKey(Key key);
     // A finger pressing at `position` (window pixels from the top left) in the next frame and lifting
-    // in the one after; the interface hears it too.
+    // in the one after; the UI hears it too.
     void Click(glm::vec2 position);
 
     void OnPlatformEvents() override;

@@ -40,7 +40,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
     for (const SceneObject* o = &Owner(); o; o = o->Parent()) {
         for (size_t i = 0; i < o->ComponentCount(); ++i) {
             auto* body = dynamic_cast<Rigidbody*>(o->ComponentAt(i));
-            if (body && body->IsActiveAndEnabled()) {
+            if (body && body->IsRunning()) {
                 return body;
             }
         }

@@ -102,7 +102,7 @@ void PhysicsWorld::PushTransforms() {
         }
         const btTransform& pose = s.body->getWorldTransform();
         Transform& t = body->GetTransform();
-        t.SetPositionAndRotation(internal::ToGlm(pose.getOrigin()), internal::ToGlm(pose.getRotation()));
+        t.SetPose(internal::ToGlm(pose.getOrigin()), internal::ToGlm(pose.getRotation()));
         // What the transform holds after its own rounding, so an untouched object is not a teleport.
         s.syncedPosition = t.Position();
         s.syncedRotation = t.Rotation();

@@ -130,7 +130,7 @@ void PhysicsWorld::Deliver(Collider& trigger, Collider& other, TriggerEvent kind
     SceneObject& owner = trigger.Owner();
     for (size_t c = 0; c < owner.ComponentCount(); ++c) {
         Component* component = owner.ComponentAt(c);
-        if (!component->IsActiveAndEnabled()) {
+        if (!component->IsRunning()) {
             continue;
         }
         Guarded(

@@ -268,7 +268,7 @@ void PhysicsWorld::Attach(Collider& collider, Rigidbody* body) {
     RemoveObject(collider);
     if (s.shapeDirty || !s.shape.shape) {
         Bury(s.shape);
-        collider.BuildShape(collider.GetTransform().LossyScale(), s.shape);
+        collider.BuildShape(collider.GetTransform().WorldScale(), s.shape);
         s.shapeDirty = false;
     }
     s.attached = body;

@@ -212,7 +212,7 @@ const ValueType& QuatValueType() {
             return true;
         },
         [](const glm::quat& v) {
-            const glm::vec3 e = glm::degrees(glm::eulerAngles(v));
+            const glm::vec3 e = glm::degrees(glm::vec3(glm::pitch(v), glm::yaw(v), glm::roll(v)));
             return Floats({e.x, e.y, e.z});
         });
     return type;

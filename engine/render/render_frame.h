@@ -87,9 +87,9 @@ struct RenderFrame {
     std::vector<RenderLight> lights;
     std::vector<RenderDraw> draws;
     std::vector<RenderParticles> particles;
-    // Interface drawn over the 3D views at full window resolution; null for none.
+    // UI drawn over the 3D views at full window resolution; null for none.
     const UiDrawList* ui = nullptr;
-    // Drawn last, over the interface (the debug overlay); null for none.
+    // Drawn last, over the UI (the debug overlay); null for none.
     const std::function<void()>* overlay = nullptr;
 
     void Clear() {

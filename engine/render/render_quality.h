@@ -4,7 +4,7 @@ namespace qm::engine {
 
 // What a quality level (Application::QualityLevel, 0..5; the game uses 3..5) costs the renderer.
 struct RenderQuality {
-    // 3D scene resolution relative to the window (the interface is always drawn at full size).
+    // 3D scene resolution relative to the window (the UI is always drawn at full size).
     float renderScale = 1.0f;
     // Multisample anti-aliasing samples; 1 for none.
     int msaaSamples = 1;

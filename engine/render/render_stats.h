@@ -23,9 +23,9 @@ struct DrawCounts {
 struct RenderStats {
     bool drawn = false;
     DrawCounts counts;
-    // Collecting cameras, lights, meshes and the interface's draw list, and the unchanged-frame check.
+    // Collecting cameras, lights, meshes and the UI's draw list, and the unchanged-frame check.
     int64_t gatherCpuNs = 0;
-    // Painting the interface and Renderer::Draw: culling, sorting, uniform uploads and the graphics calls.
+    // Painting the UI and Renderer::Draw: culling, sorting, uniform uploads and the graphics calls.
     int64_t submitCpuNs = 0;
     int64_t submitWallNs = 0;
     // Renderer::Present: showing the image in the window (the swap), waits included.

@@ -27,7 +27,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw_item.h"
 #include "engine/ui/ui_rect.h"
@@ -71,7 +71,7 @@ void HashMaterial(Hasher& h, const Material& m) {
     h.Add(m.unlit);
 }
 
-// The interface font: a copy shipped in content wins; otherwise the system's DejaVu Sans.
+// The UI font: a copy shipped in content wins; otherwise the system's DejaVu Sans.
 std::string ReadFont(const Engine& engine, const std::string& file) {
     if (std::optional<std::string> bytes = engine.Content().Read("fonts/" + file)) {
         return *bytes;
@@ -82,7 +82,7 @@ std::string ReadFont(const Engine& engine, const std::string& file) {
     return out.str();
 }
 
-void HashInterface(Hasher& h, const std::vector<UiDrawItem>& items) {
+void HashUi(Hasher& h, const std::vector<UiDrawItem>& items) {
     h.Add(items.size());
     for (const UiDrawItem& item : items) {
         if (!item.graphic || !item.rect) {
@@ -118,15 +118,15 @@ float CosHalfAngle(float degrees) {
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
-    : _engine(engine), _renderer(std::move(renderer)), _interface(engine.FindExtension<InterfaceSystem>()) {
+    : _engine(engine), _renderer(std::move(renderer)), _interface(engine.FindExtension<UiSystem>()) {
     ApplyQuality();
-    AttachInterface();
+    AttachUi();
 }
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::AttachInterface() {
-    if (!_interface || !_renderer->DrawsInterface()) {
+void RenderSystem::AttachUi() {
+    if (!_interface || !_renderer->DrawsUi()) {
         return;
     }
     _painter = std::make_unique<UiPainter>(ReadFont(_engine, "DejaVuSans.ttf"),
@@ -134,13 +134,13 @@ void RenderSystem::AttachInterface() {
     if (_painter->HasFont()) {
         _interface->SetTextMetrics(&_painter->TextFont());
     } else {
-        _engine.GetLog().Warning("the interface font (DejaVu Sans) cannot be read: text is not drawn");
+        _engine.GetLog().Warning("the UI font (DejaVu Sans) cannot be read: text is not drawn");
     }
     _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
 }
 
 void RenderSystem::OnPlatformEvents() {
-    if (_interface && _renderer->DrawsInterface()) {
+    if (_interface && _renderer->DrawsUi()) {
         _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
     }
 }
@@ -164,12 +164,12 @@ void RenderSystem::ApplyQuality() {
 }
 
 void RenderSystem::GatherObject(const SceneObject& object) {
-    if (!object.ActiveSelf() || object.IsBuilding() || object.IsDestroyPending()) {
+    if (!object.ActiveFlag() || object.IsBuilding() || object.IsDestroyPending()) {
         return;
     }
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         const Component* c = object.ComponentAt(i);
-        if (!c->IsActiveAndEnabled()) {
+        if (!c->IsRunning()) {
             continue;
         }
         const std::type_info& type = typeid(*c);
@@ -181,7 +181,7 @@ void RenderSystem::GatherObject(const SceneObject& object) {
             d.material = &mr.material;
             d.world = t.WorldMatrix();
             d.centre = glm::vec3(d.world[3]);
-            const glm::vec3 scale = t.LossyScale();
+            const glm::vec3 scale = t.WorldScale();
             d.radius =
                 BoundingRadius(mr.mesh) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
             d.castShadows = mr.castShadows;
@@ -294,7 +294,7 @@ void RenderSystem::Gather() {
     }
 }
 
-void RenderSystem::PaintInterface() {
+void RenderSystem::PaintUi() {
     if (_painter && _interface) {
         _frame.ui = &_painter->Paint(_interface->DrawList());
     }
@@ -358,7 +358,7 @@ uint64_t RenderSystem::Signature() const {
         HashMaterial(h, *d.material);
     }
     if (_interface) {
-        HashInterface(h, _interface->DrawList());
+        HashUi(h, _interface->DrawList());
     }
     h.Add(_frame.draws.size());
     h.Add(_frame.lights.size());
@@ -389,7 +389,7 @@ void RenderSystem::OnRender() {
     _lastSignature = signature;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point submitWallStart = Clock::now();
-    PaintInterface();
+    PaintUi();
     _renderer->Draw(_frame);
     const Clock::time_point presentStart = Clock::now();
     _stats.submitCpuNs = ThreadCpuNs() - submitStart;
@@ -407,7 +407,7 @@ void RenderSystem::OnRender() {
 bool RenderSystem::Capture(PixelImage& image, std::string& error) {
     ApplyQuality();
     Gather();
-    PaintInterface();
+    PaintUi();
     return _renderer->Capture(_frame, image, error);
 }
 

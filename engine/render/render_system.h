@@ -16,17 +16,17 @@
 namespace qm::engine {
 
 class Engine;
-class InterfaceSystem;
+class UiSystem;
 class SceneLighting;
 class UiPainter;
 class SceneObject;
 
 // Engine extension that draws the loaded scenes each frame through a Renderer: it gathers enabled
 // cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene, then
-// the interface over them, and redraws only when something visible changed (any transform, material,
-// light, camera or interface change, live particles, a resize or an explicit request), so a still
-// menu costs almost nothing. With a renderer that draws the interface it reports the screen size to
-// the interface system and gives it the real font's text metrics (DejaVu Sans).
+// the UI over them, and redraws only when something visible changed (any transform, material,
+// light, camera or UI change, live particles, a resize or an explicit request), so a still
+// menu costs almost nothing. With a renderer that draws the UI it reports the screen size to
+// the UI system and gives it the real font's text metrics (DejaVu Sans).
 class RenderSystem final : public EngineExtension {
   public:
     RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer);
@@ -61,13 +61,13 @@ class RenderSystem final : public EngineExtension {
     void Gather();
     void GatherObject(const SceneObject& object);
     uint64_t Signature() const;
-    void AttachInterface();
-    void PaintInterface();
+    void AttachUi();
+    void PaintUi();
     void ApplyQuality();
 
     Engine& _engine;
     std::unique_ptr<Renderer> _renderer;
-    InterfaceSystem* _interface = nullptr;
+    UiSystem* _interface = nullptr;
     std::unique_ptr<UiPainter> _painter;
     std::function<void()> _overlayDraw;
     std::function<bool()> _overlayVisible;

@@ -29,7 +29,7 @@ class Renderer {
     virtual const RenderQuality& Quality() const = 0;
 
     // Whether Draw() shows RenderFrame::ui (the null renderer draws nothing at all).
-    virtual bool DrawsInterface() const { return false; }
+    virtual bool DrawsUi() const { return false; }
     virtual void Draw(const RenderFrame& frame) = 0;
     // Shows what the last Draw() drew.
     virtual void Present() = 0;

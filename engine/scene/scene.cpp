@@ -52,7 +52,7 @@ SceneObject& Scene::AdoptRoot(std::unique_ptr<SceneObject> root) {
     root->SetSceneRecursive(this);
     root->_parent = nullptr;
     _roots.push_back(std::move(root));
-    if (ref.ActiveInHierarchy()) {
+    if (ref.IsLive()) {
         Lifecycle::Activate(ref);
     }
     return ref;
@@ -65,7 +65,7 @@ void Scene::Activate() {
     _activated = true;
     for (size_t i = 0; i < _roots.size(); ++i) {
         SceneObject& root = *_roots[i];
-        if (root.ActiveSelf() && _activated) {
+        if (root.ActiveFlag() && _activated) {
             Lifecycle::Activate(root);
         }
     }

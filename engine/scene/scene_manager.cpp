@@ -290,7 +290,7 @@ void SceneManager::Update() {
         const bool finished = job->finished.load(std::memory_order_acquire);
         op._progress = std::min(job->progress.load(), 0.9f);
         // Refused content fails as soon as it has been read, held activation or not.
-        if (!finished || (!op.AllowSceneActivation() && job->tree.Ok())) {
+        if (!finished || (!op.ActivationAllowed() && job->tree.Ok())) {
             _loads.push_back(job);
             continue;
         }

@@ -28,8 +28,8 @@ public:
     bool Failed() const { return _failed; }
     const std::string& Error() const { return _error; }
 
-    bool AllowSceneActivation() const { return _allowActivation; }
-    void SetAllowSceneActivation(bool allow) { _allowActivation = allow; }
+    bool ActivationAllowed() const { return _allowActivation; }
+    void SetActivationAllowed(bool allow) { _allowActivation = allow; }
 
     // Runs `callback` when the operation completes (at once if it already has).
     void OnCompleted(std::function<void(SceneOperation&)> callback);

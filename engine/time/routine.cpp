@@ -358,7 +358,7 @@ bool RoutineScheduler::OwnerKeepsRunning(const Entry& entry) const {
         return false;
     }
     const SceneObject* object = entry.owner->_owner;
-    return object && object->IsAlive() && object->ActiveInHierarchy();
+    return object && object->IsAlive() && object->IsLive();
 }
 
 std::string RoutineScheduler::WhereOf(const Entry& entry) const {

@@ -24,7 +24,7 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
 
 void Canvas::WhenCreated() {
     if (!FindUiRect(Owner())) {
-        Owner().AddComponent<UiRect>();
+        Owner().Attach<UiRect>();
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace qm::engine {
 
-// The root of an interface tree, drawn over the whole screen. Its object's UiRect spans the screen in
+// The root of a UI tree, drawn over the whole screen. Its object's UiRect spans the screen in
 // canvas units: with `scaleFromReference`, one unit is a pixel of `referenceResolution` and the
 // scale factor blends (in log space, by `matchWidthOrHeight` 0 = width .. 1 = height) between the
 // screen-to-reference ratios of width and height; otherwise one unit is one pixel. Canvases draw in

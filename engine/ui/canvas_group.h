@@ -5,8 +5,8 @@
 
 namespace qm::engine {
 
-// Switches for a whole branch of the interface tree: the object it sits on (which needs a UiRect,
-// like every interface object) and everything below.
+// Switches for a whole branch of the UI tree: the object it sits on (which needs a UiRect,
+// like every UI object) and everything below.
 // Nested groups combine: alphas multiply, and any group that is not interactable or does not block
 // the pointer switches that off for the branch below it.
 class CanvasGroup final : public Component {

@@ -8,7 +8,7 @@ namespace qm::engine {
 
 enum class GraphicKind { Image, Text };
 
-// Base of everything the interface draws on its object's rectangle: a colour, and whether it takes
+// Base of everything the UI draws on its object's rectangle: a colour, and whether it takes
 // the pointer. What reaches the screen is FinalColor(): the authored colour, times the tint of a
 // selectable's colour transition, with the alpha of the canvas groups above multiplied in.
 class Graphic : public Component {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 
@@ -16,13 +16,13 @@ EnumNames ReflectEnum(Key) {
 }
 
 void KeyShortcut::WhenEnabled() {
-    if (auto* ui = GetEngine().FindExtension<InterfaceSystem>()) {
+    if (auto* ui = GetEngine().FindExtension<UiSystem>()) {
         ui->AddShortcut(*this);
     }
 }
 
 void KeyShortcut::WhenDisabled() {
-    if (auto* ui = GetEngine().FindExtension<InterfaceSystem>()) {
+    if (auto* ui = GetEngine().FindExtension<UiSystem>()) {
         ui->RemoveShortcut(*this);
     }
 }

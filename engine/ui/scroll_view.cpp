@@ -72,10 +72,10 @@ void ScrollView::MoveContent(glm::vec2 position) {
     }
     for (int axis = 0; axis < 2; ++axis) {
         if (!AxisOn(axis)) {
-            position[axis] = c->anchoredPosition[axis];
+            position[axis] = c->anchorOffset[axis];
         }
     }
-    if (position != c->anchoredPosition) {
+    if (position != c->anchorOffset) {
         c->SetAnchoredPosition(position);
     }
 }
@@ -100,7 +100,7 @@ void ScrollView::SetNormalizedPosition(glm::vec2 position) {
     }
     const Rect view = ViewBounds();
     const Rect bounds = ContentBounds();
-    glm::vec2 target = c->anchoredPosition;
+    glm::vec2 target = c->anchorOffset;
     for (int axis = 0; axis < 2; ++axis) {
         const float range = bounds.size[axis] - view.size[axis];
         if (range > 0.0f) {
@@ -123,13 +123,13 @@ void ScrollView::SetVerticalNormalizedPosition(float y) {
 void ScrollView::WhenDragStarted(const PointerData& data) {
     const UiRect* view = View();
     const UiRect* c = content.Get();
-    if (!view || !c || !IsActiveAndEnabled()) {
+    if (!view || !c || !IsRunning()) {
         return;
     }
     _dragging = true;
     _velocity = glm::vec2(0.0f);
     _pointerStart = view->WorldToLocal(data.position);
-    _contentStart = c->anchoredPosition;
+    _contentStart = c->anchorOffset;
 }
 
 void ScrollView::WhileDragged(const PointerData& data) {
@@ -139,7 +139,7 @@ void ScrollView::WhileDragged(const PointerData& data) {
         return;
     }
     glm::vec2 position = _contentStart + (view->WorldToLocal(data.position) - _pointerStart);
-    position += ClampOffset(position - c->anchoredPosition);
+    position += ClampOffset(position - c->anchorOffset);
     MoveContent(position);
 }
 
@@ -149,7 +149,7 @@ void ScrollView::WhenDragEnded(const PointerData&) {
 
 void ScrollView::WhenWheelTurned(glm::vec2 notches) {
     const UiRect* c = content.Get();
-    if (!c || !IsActiveAndEnabled()) {
+    if (!c || !IsRunning()) {
         return;
     }
     // Away from the user reveals what is above (or, on a horizontal-only view, before): the content
@@ -158,18 +158,18 @@ void ScrollView::WhenWheelTurned(glm::vec2 notches) {
     if (!vertical && notches.x == 0.0f) {
         move.x = notches.y * wheelStep;
     }
-    glm::vec2 position = c->anchoredPosition + move;
-    position += ClampOffset(position - c->anchoredPosition);
+    glm::vec2 position = c->anchorOffset + move;
+    position += ClampOffset(position - c->anchorOffset);
     MoveContent(position);
     StopMovement();
 }
 
-bool ScrollView::LateUpdate(float realDelta) {
+bool ScrollView::StepMotion(float realDelta) {
     UiRect* c = content.Get();
     if (!c || realDelta <= 0.0f) {
         return false;
     }
-    const glm::vec2 before = c->anchoredPosition;
+    const glm::vec2 before = c->anchorOffset;
     if (!_dragging) {
         glm::vec2 position = before;
         for (int axis = 0; axis < 2; ++axis) {
@@ -196,9 +196,9 @@ bool ScrollView::LateUpdate(float realDelta) {
         const glm::vec2 measured = (before - _previous) / realDelta;
         _velocity += (measured - _velocity) * std::min(1.0f, realDelta * 10.0f);
     }
-    _previous = c->anchoredPosition;
+    _previous = c->anchorOffset;
     _hasPrevious = true;
-    return c->anchoredPosition != before;
+    return c->anchorOffset != before;
 }
 
 void ScrollView::WhenDisabled() {

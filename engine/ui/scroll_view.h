@@ -51,9 +51,9 @@ class ScrollView final : public Component, public PointerHandler {
     bool TakesWheel() const override { return true; }
     void WhenWheelTurned(glm::vec2 notches) override;
 
-    // Engine use (interface system, once a frame after input): inertia and clamping. True when the
+    // Engine use (UI system, once a frame after input): inertia and clamping. True when the
     // content moved.
-    bool LateUpdate(float realDelta);
+    bool StepMotion(float realDelta);
 
     void WhenDisabled() override;
 

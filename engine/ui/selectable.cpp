@@ -17,7 +17,7 @@ Color Lerp(const Color& a, const Color& b, float t) {
 
 bool GroupsAllowInteraction(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
-        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        const CanvasGroup* group = o->Find<CanvasGroup>();
         if (group && group->Enabled() && !group->interactable) {
             return false;
         }
@@ -26,7 +26,7 @@ bool GroupsAllowInteraction(const SceneObject& object) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && GroupsAllowInteraction(Owner());
+    return interactable && IsRunning() && GroupsAllowInteraction(Owner());
 }
 
 Selectable::State Selectable::StateFor(bool groupsAllow) const {

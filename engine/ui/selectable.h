@@ -59,7 +59,7 @@ class Selectable : public Component, public PointerHandler {
             .Field("fadeDuration", &Selectable::fadeDuration);
     }
 
-    // Engine use (interface system): pointer and focus flags, and the per-frame transition step with
+    // Engine use (UI system): pointer and focus flags, and the per-frame transition step with
     // the canvas groups' verdict from the layout pass.
     void SetHovered(bool hovered) { _hovered = hovered; }
     void SetPressed(bool pressed) { _pressed = pressed; }

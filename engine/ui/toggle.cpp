@@ -18,7 +18,7 @@ void Toggle::Set(bool on, bool notify) {
         return;
     }
     ToggleGroup* g = group.Get();
-    const bool grouped = g && g->IsActiveAndEnabled();
+    const bool grouped = g && g->IsRunning();
     if (!on && grouped && !g->AllowsOff(*this)) {
         return;
     }
@@ -44,11 +44,11 @@ void Toggle::Press() {
 }
 
 void Toggle::SetGroup(ToggleGroup* newGroup) {
-    if (ToggleGroup* old = group.Get(); old && IsActiveAndEnabled()) {
+    if (ToggleGroup* old = group.Get(); old && IsRunning()) {
         old->Unregister(*this);
     }
     group.Reset(newGroup);
-    if (newGroup && IsActiveAndEnabled()) {
+    if (newGroup && IsRunning()) {
         newGroup->Register(*this);
     }
 }

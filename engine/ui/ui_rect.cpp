@@ -31,7 +31,7 @@ CanvasChain ChainOf(const SceneObject& owner) {
     CanvasChain chain;
     glm::mat4 below(1.0f);
     for (const SceneObject* o = &owner; o; o = o->Parent()) {
-        if (const Canvas* c = o->GetComponent<Canvas>()) {
+        if (const Canvas* c = o->Find<Canvas>()) {
             chain.canvas = c;
             chain.toCanvas = below;
         }
@@ -66,17 +66,17 @@ const UiRect::Parts& UiRect::GetParts() {
     }
     _partsComponentCount = owner.ComponentCount();
     _parts = Parts{};
-    _parts.canvas = owner.GetComponent<Canvas>();
-    _parts.group = owner.GetComponent<CanvasGroup>();
-    _parts.mask = owner.GetComponent<RectMask>();
-    _parts.graphic = owner.GetComponent<Graphic>();
-    _parts.text = owner.GetComponent<Text>();
-    _parts.selectable = owner.GetComponent<Selectable>();
-    _parts.slider = owner.GetComponent<Slider>();
-    _parts.scrollView = owner.GetComponent<ScrollView>();
-    _parts.layout = owner.GetComponent<LayoutGroup>();
-    _parts.hint = owner.GetComponent<LayoutHint>();
-    _parts.fitter = owner.GetComponent<FitToContent>();
+    _parts.canvas = owner.Find<Canvas>();
+    _parts.group = owner.Find<CanvasGroup>();
+    _parts.mask = owner.Find<RectMask>();
+    _parts.graphic = owner.Find<Graphic>();
+    _parts.text = owner.Find<Text>();
+    _parts.selectable = owner.Find<Selectable>();
+    _parts.slider = owner.Find<Slider>();
+    _parts.scrollView = owner.Find<ScrollView>();
+    _parts.layout = owner.Find<LayoutGroup>();
+    _parts.hint = owner.Find<LayoutHint>();
+    _parts.fitter = owner.Find<FitToContent>();
     return _parts;
 }
 
@@ -91,13 +91,13 @@ void UiRect::Place(const Rect& parent) {
     const SceneObject* parentObject = Owner().Parent();
     // Someone moved or re-parented the object since the last placement: its transform is the truth.
     if (_placed && (glm::vec2(local) != _written || parentObject != _placedParent)) {
-        anchoredPosition = glm::vec2(local) - reference;
+        anchorOffset = glm::vec2(local) - reference;
     }
     _parentRect = parent;
     _placedParent = parentObject;
     const glm::vec2 extent = parent.size * (anchorMax - anchorMin) + size;
     _rect = Rect{-pivot * extent, extent};
-    _written = reference + anchoredPosition;
+    _written = reference + anchorOffset;
     transform.SetLocalPosition(glm::vec3(_written, local.z));
     _placed = true;
 }
@@ -115,7 +115,7 @@ void UiRect::SetPassMatrix(const glm::mat4& localToWorld) {
 glm::vec2 UiRect::PassWorldToLocal(glm::vec2 world) {
     if (!_inverseReady) {
         const glm::mat4& m = _passToWorld;
-        // Unrotated in the screen plane (almost every interface object): inverted by hand.
+        // Unrotated in the screen plane (almost every UI object): inverted by hand.
         if (m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] != 0.0f && m[1][1] != 0.0f) {
             _toLocalX = {1.0f / m[0][0], 0.0f, -m[3][0] / m[0][0]};
             _toLocalY = {0.0f, 1.0f / m[1][1], -m[3][1] / m[1][1]};
@@ -132,12 +132,12 @@ glm::vec2 UiRect::PassWorldToLocal(glm::vec2 world) {
 }
 
 void UiRect::SetAnchoredPosition(glm::vec2 position) {
-    anchoredPosition = position;
+    anchorOffset = position;
     if (!_placed) {
         return;
     }
     Transform& transform = GetTransform();
-    _written = AnchorReference(_parentRect) + anchoredPosition;
+    _written = AnchorReference(_parentRect) + anchorOffset;
     transform.SetLocalPosition(glm::vec3(_written, transform.LocalPosition().z));
 }
 

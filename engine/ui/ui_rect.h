@@ -23,25 +23,25 @@ class Selectable;
 class Slider;
 class Text;
 
-// The rectangle of an interface object, placed in its parent's rectangle.
+// The rectangle of a UI object, placed in its parent's rectangle.
 // - Anchors (0..1 of the parent rectangle, per axis) fix a reference span in the parent; equal
 //   anchors make a point. The rectangle's size is the span plus `size` (so with stretched anchors
 //   `size` is how much larger than the span it is, and with point anchors it is the plain size).
 // - `pivot` (0..1 of the rectangle) is the point that sits at the anchor reference, offset by
-//   `anchoredPosition`; it is also the origin of the rectangle's local space and the centre of scale
+//   `anchorOffset`; it is also the origin of the rectangle's local space and the centre of scale
 //   and rotation.
 // - The object's transform follows: its local x and y are kept equal to the pivot's place in the
 //   parent's local space. Moving the transform (a tween of local position) moves the rectangle: the
-//   next layout pass derives `anchoredPosition` from it.
-// Interface world space is screen pixels, origin bottom-left, y up; canvas space is the root
+//   next layout pass derives `anchorOffset` from it.
+// UI world space is screen pixels, origin bottom-left, y up; canvas space is the root
 // canvas's local space, in reference-resolution units. Values are computed by the layout pass of the
-// interface system (every frame, or on InterfaceSystem::ForceLayoutUpdate).
+// UI system (every frame, or on UiSystem::ForceLayoutUpdate).
 class UiRect final : public Component {
   public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
-    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 anchorOffset{0.0f};
     glm::vec2 size{100.0f};
 
     // The rectangle in its own local space (origin at the pivot), as of the last layout pass.
@@ -49,11 +49,11 @@ class UiRect final : public Component {
     glm::vec2 RectSize() const { return _rect.size; }
     // Bounding rectangle in canvas space (equal to the rectangle itself when nothing is rotated).
     Rect CanvasRect() const;
-    // Corners in interface world space: lower-left, upper-left, upper-right, lower-right.
+    // Corners in UI world space: lower-left, upper-left, upper-right, lower-right.
     std::array<glm::vec2, 4> WorldCorners() const;
     glm::vec2 WorldCenter() const;
 
-    // Conversions between interface world space (screen pixels) and this rectangle's local space,
+    // Conversions between UI world space (screen pixels) and this rectangle's local space,
     // through the current transforms up to the root canvas.
     glm::vec2 LocalToWorld(glm::vec2 local) const;
     glm::vec2 WorldToLocal(glm::vec2 world) const;
@@ -72,11 +72,11 @@ class UiRect final : public Component {
         t.Field("anchorMin", &UiRect::anchorMin)
             .Field("anchorMax", &UiRect::anchorMax)
             .Field("pivot", &UiRect::pivot)
-            .Field("anchoredPosition", &UiRect::anchoredPosition)
+            .Field("anchorOffset", &UiRect::anchorOffset)
             .Field("size", &UiRect::size);
     }
 
-    // Engine use (layout pass). The interface components on this object, looked up again whenever
+    // Engine use (layout pass). The UI components on this object, looked up again whenever
     // the object's component count changes.
     struct Parts {
         Canvas* canvas = nullptr;
@@ -100,7 +100,7 @@ class UiRect final : public Component {
     // Engine use: the world matrix and its inverse found by the layout pass, for hit tests.
     void SetPassMatrix(const glm::mat4& localToWorld);
     const glm::mat4& PassMatrix() const { return _passToWorld; }
-    // Interface world point to local space with the matrices of the last pass.
+    // UI world point to local space with the matrices of the last pass.
     glm::vec2 PassWorldToLocal(glm::vec2 world);
 
   private:
@@ -120,7 +120,7 @@ class UiRect final : public Component {
     size_t _partsComponentCount = static_cast<size_t>(-1);
 };
 
-// The UiRect of `object`, or null; cheaper than GetComponent on the layout pass's hot path.
+// The UiRect of `object`, or null; cheaper than Find<UiRect>() on the layout pass's hot path.
 UiRect* FindUiRect(const SceneObject& object);
 
 }  // namespace qm::engine

@@ -11,7 +11,7 @@
 
 namespace qm::game {
 
-// Asks for its scene's music when the scene is ready, and plays interface effects on request.
+// Asks for its scene's music when the scene is ready, and plays UI effects on request.
 class AudioPlayer : public engine::Component {
   public:
     engine::AssetRef<GameSceneSO> _thisSceneSO;
@@ -21,7 +21,7 @@ class AudioPlayer : public engine::Component {
     engine::AssetRef<AudioCueEventChannelSO> _playMusicOn;
     engine::AssetRef<AudioCueEventChannelSO> playSfxOn;
 
-    // Plays `audioCue` as an interface effect at the origin; its key is not kept.
+    // Plays `audioCue` as a UI effect at the origin; its key is not kept.
     void PlayUISfx(AudioCueSO* audioCue);
 
     void WhenEnabled() override;

@@ -11,7 +11,7 @@
 namespace qm::game {
 
 void SoundEmitter::WhenCreated() {
-    _audioSource.Reset(Owner().GetComponent<engine::AudioSource>());
+    _audioSource.Reset(Owner().Find<engine::AudioSource>());
     _audioSource.SetFieldName("_audioSource");
     if (engine::AudioSource* source = _audioSource.Get()) {
         source->SetPlayOnAwake(false);

@@ -15,7 +15,7 @@ namespace qm::game {
 // whatever colour the last fade left.
 class FadeController : public engine::Component {
   public:
-    // Above all other interface; transparent when idle.
+    // Above all other UI; transparent when idle.
     engine::Ref<engine::Image> fadeImage;
     engine::AssetRef<FadeEventChannelSO> fadeChannel;
 

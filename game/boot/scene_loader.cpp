@@ -60,7 +60,7 @@ engine::Routine SceneLoader::LoadNewScene() {
     engine::Engine& engine = GetEngine();
     const std::shared_ptr<engine::SceneOperation> operation =
         engine.Scenes().LoadSceneAsync(sceneToLoad->sceneName);
-    operation->SetAllowSceneActivation(false);
+    operation->SetActivationAllowed(false);
     // This loader may be gone by the time the scene completes.
     engine::Ref<SceneLoader> self(this);
     engine::Log& log = engine.GetLog();
@@ -85,7 +85,7 @@ engine::Routine SceneLoader::LoadNewScene() {
     if (!operation->Failed()) {
         sceneLoadProgress = 1.0f;
         co_await engine::WaitRealSeconds{kSettlingSeconds};
-        operation->SetAllowSceneActivation(true);
+        operation->SetActivationAllowed(true);
         // Success completes in OnNewSceneLoaded; refused content only shows as a failed operation.
         // The predicate captures a plain pointer (the frame keeps the operation): g++ 12 destroys
         // captured values of a co_await temporary twice.

@@ -91,7 +91,7 @@ void AutopilotDriver::EveryFixedStep() {
     }
     const engine::Transform& car = GetTransform();
     const glm::vec3 position = car.Position();
-    const float speed = glm::length(CarAccess::Velocity(Owner()));
+    const float speed = glm::length(cars::Velocity(Owner()));
     const float left = RemainingDistance(position);
     if (arrived || (_segment + 2 >= waypoints.size() && left <= arriveRadius)) {
         arrived = true;

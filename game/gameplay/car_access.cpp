@@ -16,54 +16,54 @@ namespace {
 constexpr float kMetresPerSecondToKmh = 3.6f;
 }
 
-engine::SceneObject* CarAccess::VehicleAtRoot(const engine::Collider& collider) {
+engine::SceneObject* cars::VehicleAtRoot(const engine::Collider& collider) {
     engine::SceneObject& root = collider.Owner().Root();
-    return root.Tag() == "Car" || root.GetComponent<vehicle::Vehicle>() ? &root : nullptr;
+    return root.Tag() == "Car" || root.Find<vehicle::Vehicle>() ? &root : nullptr;
 }
 
-engine::SceneObject* CarAccess::ActivePlayer(engine::Engine& engine) {
+engine::SceneObject* cars::ActivePlayer(engine::Engine& engine) {
     if (vehicle::Vehicle* car = vehicle::Vehicles(engine).ActivePlayerVehicle()) {
         return &car->Owner();
     }
-    engine::SceneObject* tagged = engine.FindWithTag("Car");
+    engine::SceneObject* tagged = engine.FindTagged("Car");
     return tagged ? &tagged->Root() : nullptr;
 }
 
-glm::vec3 CarAccess::Velocity(const engine::SceneObject& car) {
-    const auto* body = car.GetComponent<engine::Rigidbody>();
+glm::vec3 cars::Velocity(const engine::SceneObject& car) {
+    const auto* body = car.Find<engine::Rigidbody>();
     return body ? body->Velocity() : glm::vec3(0.0f);
 }
 
-float CarAccess::SpeedKmh(const engine::SceneObject& car) {
-    const auto* vehicle = car.GetComponent<vehicle::Vehicle>();
+float cars::SpeedKmh(const engine::SceneObject& car) {
+    const auto* vehicle = car.Find<vehicle::Vehicle>();
     return vehicle ? vehicle->SpeedKmh() : glm::length(Velocity(car)) * kMetresPerSecondToKmh;
 }
 
-engine::SceneObject* CarAccess::SpawnPlayer(engine::Engine& engine, const engine::ObjectTemplate& templ,
+engine::SceneObject* cars::SpawnPlayer(engine::Engine& engine, const engine::ObjectTemplate& templ,
                                             const glm::vec3& position, const glm::quat& rotation) {
     // A template without a Vehicle is a plain body tagged "Car": still a car to the objectives, though
     // nothing drives it.
-    engine::SceneObject* car = engine.Instantiate(templ, position, rotation);
-    if (auto* vehicle = car ? car->GetComponent<vehicle::Vehicle>() : nullptr) {
+    engine::SceneObject* car = engine.Spawn(templ, position, rotation);
+    if (auto* vehicle = car ? car->Find<vehicle::Vehicle>() : nullptr) {
         vehicle->SetControllable(true);
         vehicle::Vehicles(engine).SetActivePlayerVehicle(vehicle);
     }
     return car;
 }
 
-void CarAccess::SetEngineOn(engine::SceneObject& car, bool on) {
-    if (auto* vehicle = car.GetComponent<vehicle::Vehicle>()) {
+void cars::SetEngineOn(engine::SceneObject& car, bool on) {
+    if (auto* vehicle = car.Find<vehicle::Vehicle>()) {
         vehicle->SetEngineOn(on);
     }
 }
 
-void CarAccess::HoldWithHandbrake(engine::SceneObject& car) {
-    if (auto* vehicle = car.GetComponent<vehicle::Vehicle>()) {
+void cars::HoldWithHandbrake(engine::SceneObject& car) {
+    if (auto* vehicle = car.Find<vehicle::Vehicle>()) {
         vehicle->SetInputOverride(vehicle::VehicleInput{.throttle = 0.0f, .brake = 0.0f, .steer = 0.0f, .handbrake = 1.0f});
     }
 }
 
-void CarAccess::ShowBackView(engine::Engine& engine) {
+void cars::ShowBackView(engine::Engine& engine) {
     if (vehicle::ChaseCamera* camera = vehicle::Vehicles(engine).ActivePlayerCamera()) {
         camera->SetBackView(true);
     }

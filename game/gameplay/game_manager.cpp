@@ -31,16 +31,16 @@ void GameManager::WhenStarted() {
         _levels.at(static_cast<size_t>(LevelIndexToActivate(_currentLevel, _totalLevels)))->SetActive(true);
     }
     // After the level is on, so a spawn point inside it is found.
-    _carSpawnPoint = GetEngine().FindWithTag("SpawnPoint");
+    _carSpawnPoint = GetEngine().FindTagged("SpawnPoint");
     const engine::Transform& spawn = _carSpawnPoint->GetTransform();
-    _currentCar = CarAccess::SpawnPlayer(GetEngine(), *_carTemplates.at(static_cast<size_t>(_selectedCarIndex)),
+    _currentCar = cars::SpawnPlayer(GetEngine(), *_carTemplates.at(static_cast<size_t>(_selectedCarIndex)),
                                          spawn.Position(), spawn.Rotation());
 
     _thisScene = _gameplayScenes.at(
         static_cast<size_t>(SceneEntryIndex(_currentMode, _dataController->SelectedWeatherMode))).Get();
 
     if (_currentMode == GameModes::Parking) {
-        CarAccess::SetEngineOn(*_currentCar, false);
+        cars::SetEngineOn(*_currentCar, false);
         _resetButton->Owner().SetActive(true);
     }
     LogLevelEvent("Level Start");
@@ -65,8 +65,8 @@ void GameManager::LevelFailed() {
 }
 
 void GameManager::StopCarAndLookBack() {
-    CarAccess::HoldWithHandbrake(*_currentCar);
-    CarAccess::ShowBackView(GetEngine());
+    cars::HoldWithHandbrake(*_currentCar);
+    cars::ShowBackView(GetEngine());
 }
 
 engine::Routine GameManager::ShowGameCompletePanel() {

@@ -7,11 +7,11 @@
 namespace qm::game {
 
 void LevelCompleteTrigger::WhenStarted() {
-    _gameManager = GetEngine().FindComponent<GameManager>(true);
+    _gameManager = GetEngine().FindInScenes<GameManager>(true);
 }
 
 void LevelCompleteTrigger::WhenTriggerEntered(engine::Collider& other) {
-    _car = CarAccess::VehicleAtRoot(other);
+    _car = cars::VehicleAtRoot(other);
     if (!_car) {
         return;
     }

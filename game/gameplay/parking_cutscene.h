@@ -9,9 +9,9 @@
 
 namespace qm::game {
 
-// The fly-through that opens a parking level: the driving interface is hidden while the cutscene
+// The fly-through that opens a parking level: the driving UI is hidden while the cutscene
 // camera rides its cart to the end of the path; then the view holds on the start camera for 2 s of
-// game time before that camera goes off too and the interface returns.
+// game time before that camera goes off too and the UI returns.
 class ParkingCutscene : public engine::Component {
   public:
     static constexpr double kHoldSeconds = 2.0;
@@ -20,7 +20,7 @@ class ParkingCutscene : public engine::Component {
     // Active as authored.
     engine::Ref<engine::SceneObject> _cutsceneVCam;
     engine::Ref<engine::SceneObject> _startVCam;
-    // The driving interface.
+    // The driving UI.
     engine::Ref<engine::SceneObject> _canvasObj;
 
     void WhenStarted() override;

@@ -7,7 +7,7 @@
 namespace qm::game {
 
 void ParkingSpotTrigger::WhenCreated() {
-    _gameManager = GetEngine().FindComponent<GameManager>(true);
+    _gameManager = GetEngine().FindInScenes<GameManager>(true);
 }
 
 void ParkingSpotTrigger::ShowSlider(bool shown) {

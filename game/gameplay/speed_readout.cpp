@@ -14,8 +14,8 @@ void SpeedReadout::WhenEnabled() {
 }
 
 void SpeedReadout::EveryFrame() {
-    const engine::SceneObject* car = CarAccess::ActivePlayer(GetEngine());
-    Show(car ? static_cast<int>(std::lround(CarAccess::SpeedKmh(*car))) : 0);
+    const engine::SceneObject* car = cars::ActivePlayer(GetEngine());
+    Show(car ? static_cast<int>(std::lround(cars::SpeedKmh(*car))) : 0);
 }
 
 void SpeedReadout::Show(int kmh) {

@@ -9,16 +9,16 @@
 namespace qm::game {
 
 void TrafficSignTrigger::WhenStarted() {
-    _gameManager = GetEngine().FindComponent<GameManager>(true);
+    _gameManager = GetEngine().FindInScenes<GameManager>(true);
 }
 
 void TrafficSignTrigger::WhenTriggerEntered(engine::Collider& other) {
-    _car = CarAccess::VehicleAtRoot(other);
+    _car = cars::VehicleAtRoot(other);
     if (!_car || _trafficSign != TrafficSigns::SpeedLimit) {
         return;
     }
-    engine::SceneObject* player = CarAccess::ActivePlayer(GetEngine());
-    if (player && CarAccess::SpeedKmh(*player) < kSpeedLimitKmh) {
+    engine::SceneObject* player = cars::ActivePlayer(GetEngine());
+    if (player && cars::SpeedKmh(*player) < kSpeedLimitKmh) {
         _signFollowed = true;
         _gameManager->LevelComplete();
     } else {
@@ -31,8 +31,8 @@ void TrafficSignTrigger::WhileTriggerStaying(engine::Collider&) {
     if (_signFollowed || _trafficSign != TrafficSigns::Stop) {
         return;
     }
-    engine::SceneObject* player = CarAccess::ActivePlayer(GetEngine());
-    if (player && glm::length(CarAccess::Velocity(*player)) < kStoppedMetresPerSecond) {
+    engine::SceneObject* player = cars::ActivePlayer(GetEngine());
+    if (player && glm::length(cars::Velocity(*player)) < kStoppedMetresPerSecond) {
         _signFollowed = true;
         _gameManager->LevelComplete();
     }

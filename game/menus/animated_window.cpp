@@ -10,7 +10,7 @@ namespace qm::game {
 AnimatedWindow::~AnimatedWindow() = default;
 
 void AnimatedWindow::WhenCreated() {
-    _thisWindow.Reset(Owner().GetComponent<engine::CanvasGroup>());
+    _thisWindow.Reset(Owner().Find<engine::CanvasGroup>());
     // Looked up rather than authored, so a window without a group is reported by this name.
     _thisWindow.SetFieldName("_thisWindow");
 }

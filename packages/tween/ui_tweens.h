@@ -4,7 +4,7 @@
 #include "engine/ui/graphic.h"
 #include "packages/tween/tween.h"
 
-// Tweens of interface widgets; as in tweens.h, each starts at once with the default ease on game time,
+// Tweens of UI widgets; as in tweens.h, each starts at once with the default ease on game time,
 // and ends silently if its widget is destroyed.
 
 namespace qm::tween {

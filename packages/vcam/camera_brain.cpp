@@ -34,7 +34,7 @@ double CameraBrain::Now() const {
 
 CameraPose CameraBrain::Shown() const {
     const engine::Transform& transform = GetTransform();
-    const engine::Camera* camera = Owner().GetComponent<engine::Camera>();
+    const engine::Camera* camera = Owner().Find<engine::Camera>();
     return CameraPose{transform.Position(), transform.Rotation(),
                       camera ? camera->fieldOfView : _output.fieldOfView};
 }
@@ -70,8 +70,8 @@ void CameraBrain::UpdateView(VirtualCamera* live) {
 }
 
 void CameraBrain::Apply(const CameraPose& pose) {
-    GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
-    if (engine::Camera* camera = Owner().GetComponent<engine::Camera>()) {
+    GetTransform().SetPose(pose.position, pose.rotation);
+    if (engine::Camera* camera = Owner().Find<engine::Camera>()) {
         camera->fieldOfView = pose.fieldOfView;
     }
     _output = pose;

@@ -45,7 +45,7 @@ VirtualCamera* CameraDirector::Current() const {
     VirtualCamera* best = nullptr;
     for (const engine::Ref<VirtualCamera>& ref : _live) {
         VirtualCamera* camera = ref.Get();
-        if (!camera || !camera->IsActiveAndEnabled()) {
+        if (!camera || !camera->IsRunning()) {
             continue;
         }
         if (!best || camera->priority > best->priority ||
@@ -58,7 +58,7 @@ VirtualCamera* CameraDirector::Current() const {
 
 size_t CameraDirector::LiveCount() const {
     return static_cast<size_t>(std::count_if(_live.begin(), _live.end(), [](const auto& ref) {
-        return ref.IsSet() && ref->IsActiveAndEnabled();
+        return ref.IsSet() && ref->IsRunning();
     }));
 }
 

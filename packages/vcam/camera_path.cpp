@@ -10,7 +10,7 @@ const internal::PathCurve& CameraPath::Curve() const {
     if (!waypoints.empty()) {
         const engine::Transform& transform = GetTransform();
         for (const glm::vec3& local : waypoints) {
-            _worldPoints.push_back(transform.TransformPoint(local));
+            _worldPoints.push_back(transform.ToWorld(local));
         }
     } else {
         const engine::SceneObject& owner = Owner();

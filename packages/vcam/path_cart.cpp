@@ -57,7 +57,7 @@ void PathCart::EveryFrame() {
         const glm::vec3 forward = p->EvaluateTangent(position);
         const glm::vec3 up =
             std::fabs(forward.y) > 0.9999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-        transform.SetPositionAndRotation(p->EvaluatePosition(position), glm::quatLookAtLH(forward, up));
+        transform.SetPose(p->EvaluatePosition(position), glm::quatLookAtLH(forward, up));
     } else {
         transform.SetPosition(p->EvaluatePosition(position));
     }

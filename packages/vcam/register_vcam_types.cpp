@@ -10,7 +10,7 @@
 
 namespace qm::vcam {
 
-void RegisterVcamTypes() {
+void RegisterTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::TypeRegistry& types = engine::TypeRegistry::Global();

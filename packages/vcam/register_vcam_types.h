@@ -4,6 +4,6 @@ namespace qm::vcam {
 
 // Registers VirtualCamera, CameraBrain, CameraPath and PathCart with the engine's type registry, so
 // scenes can carry them. Call before content is read; later calls do nothing.
-void RegisterVcamTypes();
+void RegisterTypes();
 
 }  // namespace qm::vcam

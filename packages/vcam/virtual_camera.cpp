@@ -50,7 +50,7 @@ CameraPose VirtualCamera::UpdatePose() {
         if (lookTarget) {
             rotation = FacingRotation(lookTarget->GetTransform().Position() - position, rotation);
         }
-        transform.SetPositionAndRotation(position, rotation);
+        transform.SetPose(position, rotation);
     }
     return Pose();
 }

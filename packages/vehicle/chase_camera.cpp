@@ -74,7 +74,7 @@ void ChaseCamera::EveryFrame() {
         self.SetPosition(position);
         return;
     }
-    self.SetPositionAndRotation(position,
+    self.SetPose(position,
                                 glm::quatLookAtLH(glm::normalize(look), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 

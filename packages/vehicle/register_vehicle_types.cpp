@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/reflect/type_registry.h"
-#include "engine/register_engine_types.h"
+#include "engine/core/register_engine_types.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/controls/drive_button.h"
 #include "packages/vehicle/controls/on_screen_controls.h"

@@ -71,7 +71,7 @@ void Vehicle::Reflect(engine::TypeBuilder<Vehicle>& t) {
 }
 
 engine::Rigidbody* Vehicle::GetRigidbody() const {
-    return Owner().GetComponent<engine::Rigidbody>();
+    return Owner().Find<engine::Rigidbody>();
 }
 
 float Vehicle::SpeedKmh() const {
@@ -118,7 +118,7 @@ void Vehicle::WhenCreated() {
         _drivetrain.Reset(engineOnAtStart);
     }
     if (!GetRigidbody()) {
-        Owner().AddComponent<engine::Rigidbody>();
+        Owner().Attach<engine::Rigidbody>();
     }
 }
 
@@ -303,7 +303,7 @@ void Vehicle::EveryFrame() {
         glm::vec3 position;
         glm::quat rotation;
         _native->WheelPose(static_cast<int>(i), &position, &rotation);
-        visual->GetTransform().SetPositionAndRotation(position, rotation * _visualRest[i]);
+        visual->GetTransform().SetPose(position, rotation * _visualRest[i]);
     }
 }
 

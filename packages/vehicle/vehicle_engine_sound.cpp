@@ -11,7 +11,7 @@ engine::AudioSource* VehicleEngineSound::Source() const {
     if (engine::AudioSource* s = source.Get()) {
         return s;
     }
-    return Owner().GetComponent<engine::AudioSource>();
+    return Owner().Find<engine::AudioSource>();
 }
 
 void VehicleEngineSound::Route(engine::AudioSource& s) const {
@@ -30,8 +30,8 @@ void VehicleEngineSound::WhenEnabled() {
 
 void VehicleEngineSound::EveryFrame() {
     engine::AudioSource* s = Source();
-    const Vehicle* car = Owner().GetComponentInParent<Vehicle>();
-    if (!s || !car || !s->IsActiveAndEnabled()) {
+    const Vehicle* car = Owner().FindAbove<Vehicle>();
+    if (!s || !car || !s->IsRunning()) {
         return;
     }
     Route(*s);

@@ -22,11 +22,11 @@ VehicleManager::VehicleManager(engine::Engine& engine) : _engine(engine) {
 
 Vehicle* VehicleManager::Spawn(const engine::ObjectTemplate& templ, const glm::vec3& position,
                                const glm::quat& rotation) {
-    engine::SceneObject* root = _engine.Instantiate(templ, position, rotation);
+    engine::SceneObject* root = _engine.Spawn(templ, position, rotation);
     if (!root) {
         return nullptr;
     }
-    auto* vehicle = root->GetComponent<Vehicle>();
+    auto* vehicle = root->Find<Vehicle>();
     if (!vehicle) {
         _engine.GetLog().Error(templ.AssetPath() + ": a car template needs a Vehicle on its root");
         root->Destroy();

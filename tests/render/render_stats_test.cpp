@@ -71,7 +71,7 @@ TEST_F(RenderStatsTest, AnUnchangedFrameReportsNothingDrawnUntilARedrawIsAsked) 
     EXPECT_EQ(Stats().counts.triangles, drawn.counts.triangles);
 }
 
-// The interface adds one call per non-empty batch of its draw list, over the 3D scene's calls.
+// The UI adds one call per non-empty batch of its draw list, over the 3D scene's calls.
 TEST_F(RenderStatsTest, InterfaceBatchesAreCountedOverTheScene) {
     BootScene(kBoxes);
     E().App().SetQualityLevel(3);
@@ -80,11 +80,11 @@ TEST_F(RenderStatsTest, InterfaceBatchesAreCountedOverTheScene) {
 
     engine::Scene* active = E().Scenes().ActiveScene();
     engine::SceneObject& canvas = active->CreateObject("Canvas");
-    canvas.AddComponent<engine::UiRect>();
-    canvas.AddComponent<engine::Canvas>();
+    canvas.Attach<engine::UiRect>();
+    canvas.Attach<engine::Canvas>();
     engine::SceneObject& panel = active->CreateObject("Panel", &canvas);
-    panel.AddComponent<engine::UiRect>().size = {400, 200};
-    panel.AddComponent<engine::Image>().sprite = "rounded/40";
+    panel.Attach<engine::UiRect>().size = {400, 200};
+    panel.Attach<engine::Image>().sprite = "rounded/40";
     Frames(1);
     ASSERT_TRUE(Stats().drawn);
     const engine::UiDrawList* ui = _display.render->LastFrame().ui;

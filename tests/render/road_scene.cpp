@@ -45,7 +45,7 @@ void AddLamp(engine::Scene& scene, glm::vec3 at, float side, bool night) {
         // Street lamps shine downwards: a wide cone onto the road and pavement, not the facades.
         engine::SceneObject& lamp = scene.CreateObject("LampLight", &head);
         lamp.GetTransform().SetLocalEulerDegrees({90, 0, 0});
-        auto& light = lamp.AddComponent<engine::SpotLight>();
+        auto& light = lamp.Attach<engine::SpotLight>();
         light.color = Color{1.0f, 0.82f, 0.55f, 1};
         light.intensity = 3.0f;
         light.range = 16.0f;
@@ -74,7 +74,7 @@ void AddCar(engine::Scene& scene, bool night) {
     engine::SceneObject& car = AddMesh(
         scene, nullptr, "Car", RoadScene::kCarPosition + glm::vec3(0, 0.62f, 0), {},
         Shape(MeshKind::RoundedBox, {1.8f, 0.65f, 4.2f}, 0.22f), Paint({0.85f, 0.1f, 0.08f, 1}, "", 1, 0.6f));
-    car.GetComponent<engine::MeshRenderer>()->material.shininess = 64.0f;
+    car.Find<engine::MeshRenderer>()->material.shininess = 64.0f;
     AddMesh(scene, &car, "Cabin", {0, 0.55f, -0.25f}, {},
             Shape(MeshKind::RoundedBox, {1.6f, 0.55f, 2.2f}, 0.2f),
             Paint({0.12f, 0.16f, 0.22f, 1}, "", 1, 0.8f));
@@ -96,7 +96,7 @@ void AddCar(engine::Scene& scene, bool night) {
                 Shape(MeshKind::RoundedBox, {0.36f, 0.14f, 0.06f}, 0.04f), tail);
         if (night) {
             head.GetTransform().SetLocalEulerDegrees({6, 0, 0});
-            auto& beam = head.AddComponent<engine::SpotLight>();
+            auto& beam = head.Attach<engine::SpotLight>();
             beam.intensity = 10.0f;
             beam.range = 40.0f;
             beam.spotAngle = 50.0f;
@@ -112,7 +112,7 @@ engine::SceneObject& AddMesh(engine::Scene& scene, engine::SceneObject* parent, 
     engine::SceneObject& o = scene.CreateObject(name, parent);
     o.GetTransform().SetLocalPosition(position);
     o.GetTransform().SetLocalEulerDegrees(euler);
-    auto& mr = o.AddComponent<engine::MeshRenderer>();
+    auto& mr = o.Attach<engine::MeshRenderer>();
     mr.mesh = shape;
     mr.material = material;
     return o;
@@ -120,9 +120,9 @@ engine::SceneObject& AddMesh(engine::Scene& scene, engine::SceneObject* parent, 
 
 void RoadScene::Build(engine::Scene& scene, bool night) {
     engine::SceneObject& lighting = scene.CreateObject("Lighting");
-    auto& env = lighting.AddComponent<engine::SceneLighting>();
+    auto& env = lighting.Attach<engine::SceneLighting>();
     engine::SceneObject& sun = scene.CreateObject("Sun");
-    auto& light = sun.AddComponent<engine::DirectionalLight>();
+    auto& light = sun.Attach<engine::DirectionalLight>();
     if (night) {
         env.ambientSky = Color{0.2f, 0.25f, 0.45f, 1};
         env.ambientGround = Color{0.05f, 0.05f, 0.08f, 1};
@@ -182,7 +182,7 @@ void RoadScene::Build(engine::Scene& scene, bool night) {
     engine::SceneObject& camera = scene.CreateObject("ChaseCamera");
     camera.GetTransform().SetLocalPosition(kCameraPosition);
     camera.GetTransform().SetLocalEulerDegrees({kCameraPitch, 0, 0});
-    camera.AddComponent<engine::Camera>().fieldOfView = kCameraFov;
+    camera.Attach<engine::Camera>().fieldOfView = kCameraFov;
 }
 
 }  // namespace qm::test

@@ -29,7 +29,7 @@ class RoadSceneTest : public RenderFixture {
 
     // Where a world point lands in the chase camera's picture.
     glm::ivec2 Project(glm::vec3 world, const engine::PixelImage& shot) {
-        const engine::Camera* camera = E().FindComponent<engine::Camera>();
+        const engine::Camera* camera = E().FindInScenes<engine::Camera>();
         const glm::mat4 viewProj =
             camera->ProjectionMatrix(static_cast<float>(shot.width) / static_cast<float>(shot.height)) *
             camera->ViewMatrix();
@@ -101,7 +101,7 @@ TEST_F(RoadSceneTest, WeatherFallsInFrontOfTheCamera) {
         const engine::PixelImage dry = Shoot(false, c.level, "dry");
         engine::SceneObject& camera = *E().FindByPath("//ChaseCamera");
         engine::SceneObject& weather = E().Scenes().ActiveScene()->CreateObject("Weather", &camera);
-        auto& particles = weather.AddComponent<engine::ParticleSystem>();
+        auto& particles = weather.Attach<engine::ParticleSystem>();
         particles.kind = c.kind;
         particles.area = {24, 14, 24};
         particles.maxParticles = 10000;

@@ -24,27 +24,27 @@ TEST_F(SpriteGalleryTest, EverySpriteDrawsInItsCell) {
     BootScene(R"({"objects": []})", {1280, 720});
     engine::Scene* scene = E().Scenes().ActiveScene();
     engine::SceneObject& canvas = scene->CreateObject("Canvas");
-    canvas.AddComponent<engine::UiRect>();
-    canvas.AddComponent<engine::Canvas>();
+    canvas.Attach<engine::UiRect>();
+    canvas.Attach<engine::Canvas>();
     engine::SceneObject& back = scene->CreateObject("Back", &canvas);
-    auto& backRect = back.AddComponent<engine::UiRect>();
+    auto& backRect = back.Attach<engine::UiRect>();
     backRect.anchorMin = glm::vec2(0.0f);
     backRect.anchorMax = glm::vec2(1.0f);
     backRect.size = glm::vec2(0.0f);
-    back.AddComponent<engine::Image>().color = engine::Color{0.5f, 0.5f, 0.5f, 1.0f};
+    back.Attach<engine::Image>().color = engine::Color{0.5f, 0.5f, 0.5f, 1.0f};
 
     const std::vector<std::string> names = engine::CatalogueExamples();
     ASSERT_LE(names.size(), static_cast<size_t>(kColumns * 6));
     for (size_t i = 0; i < names.size(); ++i) {
         engine::SceneObject& o = scene->CreateObject(names[i], &canvas);
-        auto& rect = o.AddComponent<engine::UiRect>();
+        auto& rect = o.Attach<engine::UiRect>();
         rect.anchorMin = rect.anchorMax = glm::vec2(0.0f, 1.0f);
         rect.pivot = glm::vec2(0.0f, 1.0f);
         const int col = static_cast<int>(i) % kColumns;
         const int row = static_cast<int>(i) / kColumns;
-        rect.anchoredPosition = glm::vec2(col * kCell + 12.0f, -(row * kCell + 12.0f));
+        rect.anchorOffset = glm::vec2(col * kCell + 12.0f, -(row * kCell + 12.0f));
         rect.size = glm::vec2(kCell - 24.0f);
-        auto& image = o.AddComponent<engine::Image>();
+        auto& image = o.Attach<engine::Image>();
         image.sprite = names[i];
         // Panels are tinted so that they differ from the grey background; pictures keep their colours.
         engine::SpriteRecipe recipe;

@@ -20,7 +20,7 @@ void EngineFixture::TearDown() { _engine.reset(); }
 void EngineFixture::RestartEngine() {
     _engine.reset();
     engine::EngineOptions options;
-    options.headless = true;
+    options.simulated = true;
     options.dataDir = DataDir();
     options.contentDir = _contentDir;
     options.seed = 1234;

@@ -80,10 +80,10 @@ TEST_F(ContentValidatorTest, SoundContentPassesAndItsBindingsWork) {
 
     ASSERT_TRUE(E().Boot());
     ASSERT_NE(E().Scenes().LoadSceneNow("Level"), nullptr);
-    auto* button = E().FindByPath("Level:/Panel")->GetComponent<engine::Button>();
+    auto* button = E().FindByPath("Level:/Panel")->Find<engine::Button>();
     ASSERT_TRUE(button->Click());
-    EXPECT_EQ(E().FindByPath("Level:/Desk")->GetComponent<Lamp>()->level, 3);
-    EXPECT_EQ(E().FindByPath("Level:/Spare")->GetComponent<Lamp>()->level, 2);
+    EXPECT_EQ(E().FindByPath("Level:/Desk")->Find<Lamp>()->level, 3);
+    EXPECT_EQ(E().FindByPath("Level:/Spare")->Find<Lamp>()->level, 2);
 }
 
 struct BadCase {

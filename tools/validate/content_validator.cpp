@@ -125,7 +125,7 @@ public:
 private:
     static engine::EngineOptions Options(const fs::path& contentDir) {
         engine::EngineOptions options;
-        options.headless = true;
+        options.simulated = true;
         options.contentDir = contentDir;
         options.logToTerminal = false;
         options.inMemoryPreferences = true;

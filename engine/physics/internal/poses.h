@@ -16,7 +16,7 @@ inline btTransform ObjectPose(const SceneObject& object) {
 // World pose of a collider's shape: its object's, moved by the scaled centre offset.
 inline btTransform ColliderPose(const Collider& collider) {
     const Transform& t = collider.GetTransform();
-    return ToBt(t.Position() + t.Rotation() * (collider.Center() * t.LossyScale()), t.Rotation());
+    return ToBt(t.Position() + t.Rotation() * (collider.Center() * t.WorldScale()), t.Rotation());
 }
 
 }  // namespace qm::engine::internal

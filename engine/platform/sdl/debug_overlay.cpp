@@ -139,7 +139,7 @@ void DebugOverlay::DrawScenes() {
 
 void DebugOverlay::DrawObject(SceneObject& object) {
     ImGui::PushID(&object);
-    bool active = object.ActiveSelf();
+    bool active = object.ActiveFlag();
     if (ImGui::Checkbox("##active", &active)) {
         object.SetActive(active);
     }

@@ -13,7 +13,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/events/navigation_event.h"
 #include "engine/ui/events/pointer_event.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 
@@ -33,7 +33,7 @@ SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, Rend
     : _engine(engine),
       _window(std::move(window)),
       _render(render),
-      _interface(engine.FindExtension<InterfaceSystem>()),
+      _interface(engine.FindExtension<UiSystem>()),
       _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {}
 
 void SdlPlatform::ToggleOverlay() {
@@ -74,7 +74,7 @@ void SdlPlatform::Pointer(PointerInput::Kind kind, int id, glm::vec2 at) {
     if (!_interface) {
         return;
     }
-    // The interface counts y upwards from the bottom of the screen.
+    // The UI counts y upwards from the bottom of the screen.
     const glm::vec2 screen(at.x, static_cast<float>(_window->DrawableSize().y) - at.y);
     switch (kind) {
         case PointerInput::Kind::Down:
@@ -249,7 +249,7 @@ void SdlPlatform::Handle(const SDL_Event& event) {
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 const glm::vec2 at = glm::vec2(event.motion.x, event.motion.y) * PixelScale();
                 _engine.GetInput().FeedHover(at);
-                // A mouse hovers: the interface hears moves without a press too.
+                // A mouse hovers: the UI hears moves without a press too.
                 Pointer(PointerInput::Kind::Move, 0, at);
             }
             break;

@@ -15,7 +15,7 @@ union SDL_Event;
 namespace qm::engine {
 
 class Engine;
-class InterfaceSystem;
+class UiSystem;
 class RenderSystem;
 class DebugOverlay;
 class SdlGamepads;
@@ -23,7 +23,7 @@ enum class NavigationDirection;
 
 // Engine extension for a windowed run: pumps SDL's events each frame into the engine (quit request,
 // focus gained and lost, window resize and F11 fullscreen), into its Input (keyboard, mouse as
-// finger 0, touch, game controllers) and into the interface (pointer, wheel, and arrow keys / Enter /
+// finger 0, touch, game controllers) and into the UI (pointer, wheel, and arrow keys / Enter /
 // gamepad as menu navigation), and paces frames to Application::TargetFrameRate when the clock is
 // real. F1 shows the debug overlay.
 class SdlPlatform final : public EngineExtension {
@@ -54,7 +54,7 @@ class SdlPlatform final : public EngineExtension {
     Engine& _engine;
     std::shared_ptr<SdlWindow> _window;
     RenderSystem* _render;
-    InterfaceSystem* _interface;
+    UiSystem* _interface;
     std::unique_ptr<SdlGamepads> _gamepads;
     std::unique_ptr<DebugOverlay> _overlay;
     FramePacer::Clock::time_point _lastFrameEnd{};

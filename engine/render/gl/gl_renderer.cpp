@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/platform/log.h"
-#include "engine/render/gl/gl_interface_pass.h"
+#include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_particle_pass.h"
 #include "engine/render/gl/gl_scene_pass.h"
@@ -22,7 +22,7 @@ GlRenderer::GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent,
       _textures(std::make_unique<GlTextureCache>(std::move(readContent), log)),
       _scene(std::make_unique<GlScenePass>(_counts)),
       _particles(std::make_unique<GlParticlePass>(_counts)),
-      _interface(std::make_unique<GlInterfacePass>(_counts)) {}
+      _interface(std::make_unique<GlUiPass>(_counts)) {}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -30,7 +30,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
                                                Log* log, std::string& error) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(window), std::move(readContent), log));
     // The compiler's own tables (megabytes, rebuilt on demand) are let go as soon as the shader is
-    // built, before the interface's fonts and atlas are made, which then reuse that memory.
+    // built, before the UI's fonts and atlas are made, which then reuse that memory.
     const bool built = renderer->_interface->Init(error);
     glReleaseShaderCompiler();
     if (!built) {

@@ -17,15 +17,15 @@ class GlMeshCache;
 class GlParticlePass;
 class GlScenePass;
 class GlTargets;
-class GlInterfacePass;
+class GlUiPass;
 
 // OpenGL 3.3 core backend over a Window whose context is current (kept alive as long as the renderer). Draws
 // the 3D views into an off-screen target at the quality's render scale and multisampling, resolves it into
-// the window and draws the interface over it. The 3D shaders and images are made when a frame first has a
+// the window and draws the UI over it. The 3D shaders and images are made when a frame first has a
 // view, so a menu with no camera holds neither.
 class GlRenderer final : public Renderer {
   public:
-    // Null with `error` set when the interface shader does not build. The 3D shaders are built when a
+    // Null with `error` set when the UI shader does not build. The 3D shaders are built when a
     // view first needs them; if they do not build that is logged and views are left out.
     static std::unique_ptr<GlRenderer> Create(std::shared_ptr<Window> window, ContentBytes readContent,
                                               Log* log, std::string& error);
@@ -37,7 +37,7 @@ class GlRenderer final : public Renderer {
     void SetQuality(const RenderQuality& quality) override { _quality = quality; }
     const RenderQuality& Quality() const override { return _quality; }
 
-    bool DrawsInterface() const override { return true; }
+    bool DrawsUi() const override { return true; }
     void Draw(const RenderFrame& frame) override;
     void Present() override;
     DrawCounts LastDrawCounts() const override { return _counts; }
@@ -60,7 +60,7 @@ class GlRenderer final : public Renderer {
     std::unique_ptr<GlTextureCache> _textures;
     std::unique_ptr<GlScenePass> _scene;
     std::unique_ptr<GlParticlePass> _particles;
-    std::unique_ptr<GlInterfacePass> _interface;
+    std::unique_ptr<GlUiPass> _interface;
     bool _hasImage = false;
     // 0: not built yet, 1: built, -1: failed (logged once).
     int _scenePasses = 0;

@@ -266,9 +266,9 @@ void main() {
 }
 )";
 
-// Interface positions are screen pixels from the bottom left; atlas and vertex colours are
+// UI positions are screen pixels from the bottom left; atlas and vertex colours are
 // premultiplied.
-constexpr std::string_view kInterfaceVertex = R"(
+constexpr std::string_view kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -282,7 +282,7 @@ void main() {
 }
 )";
 
-constexpr std::string_view kInterfaceFragment = R"(
+constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
@@ -310,13 +310,13 @@ const ShaderSource& ParticleShader() {
     static const ShaderSource s{"particles", kParticleVertex, kParticleFragment};
     return s;
 }
-const ShaderSource& InterfaceShader() {
-    static const ShaderSource s{"interface", kInterfaceVertex, kInterfaceFragment};
+const ShaderSource& UiShader() {
+    static const ShaderSource s{"ui", kUiVertex, kUiFragment};
     return s;
 }
 
 std::vector<const ShaderSource*> AllShaders() {
-    return {&MeshShader(), &ShadowShader(), &SkyShader(), &ParticleShader(), &InterfaceShader()};
+    return {&MeshShader(), &ShadowShader(), &SkyShader(), &ParticleShader(), &UiShader()};
 }
 
 std::string ShaderPrelude(bool es) {

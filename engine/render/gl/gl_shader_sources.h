@@ -18,7 +18,7 @@ const ShaderSource& MeshShader();
 const ShaderSource& ShadowShader();
 const ShaderSource& SkyShader();
 const ShaderSource& ParticleShader();
-const ShaderSource& InterfaceShader();
+const ShaderSource& UiShader();
 std::vector<const ShaderSource*> AllShaders();
 
 // The version line and precision statements for the current context (desktop or ES).

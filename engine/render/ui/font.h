@@ -14,7 +14,7 @@ namespace qm::engine {
 
 class UiAtlas;
 
-// A TrueType font: real metrics for the interface's layout (sizes in any unit: they scale with the
+// A TrueType font: real metrics for the UI's layout (sizes in any unit: they scale with the
 // font size) and glyph bitmaps rasterized at the exact pixel size they are shown at, so text is crisp
 // in every window size.
 class Font final : public TextMetrics {

@@ -11,7 +11,7 @@ namespace qm::engine {
 class Font;
 class VectorCanvas;
 
-// Procedural interface sprites by name. Two kinds:
+// Procedural UI sprites by name. Two kinds:
 // - Sliced panels, stretched to any rectangle with their corners kept round: "rounded" (corner radius
 //   20 canvas units), "rounded/R" (radius R), "rounded_outline/R" and "rounded_outline/R/W" (an
 //   outline W units wide, 3 by default), "pill" and "pill_outline" (radius half the shorter side),

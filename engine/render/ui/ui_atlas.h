@@ -9,7 +9,7 @@
 
 namespace qm::engine {
 
-// One square texture holding every interface picture: glyphs and rasterized sprites, premultiplied
+// One square texture holding every UI picture: glyphs and rasterized sprites, premultiplied
 // RGBA, packed in shelves. When it fills up it starts over empty (larger, up to `maxSize`) with a new
 // generation, and everything cached against the old generation is drawn again on demand.
 class UiAtlas {

@@ -11,7 +11,7 @@ namespace qm::engine {
 
 class UiAtlas;
 
-// Interface geometry of one frame in screen pixels (origin bottom-left, y up), premultiplied
+// UI geometry of one frame in screen pixels (origin bottom-left, y up), premultiplied
 // colours, one atlas texture; batches differ only in their clip rectangle.
 struct UiVertex {
     glm::vec2 position;

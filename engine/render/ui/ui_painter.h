@@ -19,7 +19,7 @@ class Image;
 class Text;
 struct UiDrawItem;
 
-// Turns the interface system's draw items into atlas-textured quads: images (plain, procedural
+// Turns the UI system's draw items into atlas-textured quads: images (plain, procedural
 // pictures, sliced panels; horizontal, vertical and radial fills), and text laid out exactly as the
 // layout measured it, with glyphs rasterized at their on-screen pixel size. Clip rectangles become
 // batches. CPU only: the graphics backend uploads the atlas and draws the list.
@@ -28,7 +28,7 @@ class UiPainter {
     // Font files' bytes; an empty or broken bold face falls back to the regular one.
     UiPainter(std::string regularFont, std::string boldFont);
 
-    // Real metrics for the interface layout (the regular face).
+    // Real metrics for the UI layout (the regular face).
     const Font& TextFont() const { return _regular; }
     bool HasFont() const { return _regular.IsLoaded(); }
     UiAtlas& Atlas() { return _atlas; }

@@ -4,7 +4,7 @@ namespace qm::engine {
 
 enum class NavigationDirection { Left, Right, Up, Down };
 
-// Keyboard or gamepad menu input, as the input layer reports it to InterfaceSystem::QueueNavigation:
+// Keyboard or gamepad menu input, as the input layer reports it to UiSystem::QueueNavigation:
 // arrow keys or the stick (one event per step, with the backend's repeat) move the focus, Enter or
 // the A button presses the focused widget.
 struct NavigationEvent {

@@ -4,7 +4,7 @@
 
 namespace qm::engine {
 
-// One pointer change, as the input layer reports it to InterfaceSystem::QueuePointer. Positions are
+// One pointer change, as the input layer reports it to UiSystem::QueuePointer. Positions are
 // screen pixels with the origin at the bottom-left corner and y up (a backend whose windows count
 // from the top flips y: height - y). Touch-first: each finger is a pointer of its own id; a mouse is
 // pointer 0 and reports Move without a press to hover.

@@ -13,7 +13,7 @@ struct PointerData {
     glm::vec2 delta{0.0f};
 };
 
-// What a widget does with the pointer. The interface system sends a press to the nearest selectable
+// What a widget does with the pointer. The UI system sends a press to the nearest selectable
 // above the graphic that was hit, a drag to the nearest handler above it that takes drags, and a
 // wheel turn to the nearest that takes scrolling.
 class PointerHandler {

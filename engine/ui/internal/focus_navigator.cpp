@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/selectable.h"
 
 namespace qm::engine {
@@ -39,16 +39,16 @@ void FocusNavigator::SetFocus(Selectable* selectable, bool shown) {
     }
 }
 
-bool FocusNavigator::Eligible(const SelectableEntry& entry, const InterfaceFrame& frame) const {
+bool FocusNavigator::Eligible(const SelectableEntry& entry, const UiFrame& frame) const {
     const Selectable& s = *entry.selectable;
-    if (!s.interactable || !s.navigable || !entry.groupsAllow || !s.IsActiveAndEnabled()) {
+    if (!s.interactable || !s.navigable || !entry.groupsAllow || !s.IsRunning()) {
         return false;
     }
-    const glm::vec2 centre = InterfaceFrame::CentreOf(entry);
+    const glm::vec2 centre = UiFrame::CentreOf(entry);
     return (!entry.clipped || entry.clip.Contains(centre)) && frame.Reaches(entry);
 }
 
-const SelectableEntry* FocusNavigator::Current(const InterfaceFrame& frame) const {
+const SelectableEntry* FocusNavigator::Current(const UiFrame& frame) const {
     const Selectable* focused = _focused.Get();
     if (!focused) {
         return nullptr;
@@ -57,13 +57,13 @@ const SelectableEntry* FocusNavigator::Current(const InterfaceFrame& frame) cons
     return entry && entry->groupsAllow && focused->interactable && focused->navigable ? entry : nullptr;
 }
 
-void FocusNavigator::Validate(const InterfaceFrame& frame) {
+void FocusNavigator::Validate(const UiFrame& frame) {
     if (_focused.IsSet() && !Current(frame)) {
         SetFocus(nullptr, false);
     }
 }
 
-bool FocusNavigator::Move(NavigationDirection direction, const InterfaceFrame& frame) {
+bool FocusNavigator::Move(NavigationDirection direction, const UiFrame& frame) {
     const SelectableEntry* current = Current(frame);
     if (current && !_shown) {
         SetFocus(current->selectable, true);
@@ -77,12 +77,12 @@ bool FocusNavigator::Move(NavigationDirection direction, const InterfaceFrame& f
     }
     _candidates.clear();
     const glm::vec2 ahead = DirectionVector(direction);
-    const glm::vec2 from = InterfaceFrame::CentreOf(*current);
+    const glm::vec2 from = UiFrame::CentreOf(*current);
     for (const SelectableEntry& entry : frame.selectables) {
         if (entry.selectable == current->selectable) {
             continue;
         }
-        const glm::vec2 v = InterfaceFrame::CentreOf(entry) - from;
+        const glm::vec2 v = UiFrame::CentreOf(entry) - from;
         const float along = glm::dot(ahead, v);
         if (along <= 0.0f) {
             continue;
@@ -104,11 +104,11 @@ bool FocusNavigator::Move(NavigationDirection direction, const InterfaceFrame& f
     return false;
 }
 
-bool FocusNavigator::FocusFirst(const InterfaceFrame& frame) {
+bool FocusNavigator::FocusFirst(const UiFrame& frame) {
     const SelectableEntry* best = nullptr;
     glm::vec2 bestCentre(0.0f);
     for (const SelectableEntry& entry : frame.selectables) {
-        const glm::vec2 centre = InterfaceFrame::CentreOf(entry);
+        const glm::vec2 centre = UiFrame::CentreOf(entry);
         // Reading order: the highest row (within half a unit), then the leftmost in it.
         const bool better = !best || centre.y > bestCentre.y + 0.5f ||
                             (centre.y >= bestCentre.y - 0.5f && centre.x < bestCentre.x);
@@ -123,7 +123,7 @@ bool FocusNavigator::FocusFirst(const InterfaceFrame& frame) {
     return best != nullptr;
 }
 
-bool FocusNavigator::Submit(const InterfaceFrame& frame) {
+bool FocusNavigator::Submit(const UiFrame& frame) {
     const SelectableEntry* current = Current(frame);
     if (!current) {
         return false;

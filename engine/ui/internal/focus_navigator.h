@@ -7,7 +7,7 @@
 
 namespace qm::engine {
 
-class InterfaceFrame;
+class UiFrame;
 class Selectable;
 struct SelectableEntry;
 
@@ -22,16 +22,16 @@ class FocusNavigator {
     void SetFocus(Selectable* selectable, bool shown);
 
     // Both return true when they pressed or moved something.
-    bool Move(NavigationDirection direction, const InterfaceFrame& frame);
-    bool Submit(const InterfaceFrame& frame);
+    bool Move(NavigationDirection direction, const UiFrame& frame);
+    bool Submit(const UiFrame& frame);
 
     // Drops a focus whose widget can no longer take it.
-    void Validate(const InterfaceFrame& frame);
+    void Validate(const UiFrame& frame);
 
   private:
-    bool Eligible(const SelectableEntry& entry, const InterfaceFrame& frame) const;
-    const SelectableEntry* Current(const InterfaceFrame& frame) const;
-    bool FocusFirst(const InterfaceFrame& frame);
+    bool Eligible(const SelectableEntry& entry, const UiFrame& frame) const;
+    const SelectableEntry* Current(const UiFrame& frame) const;
+    bool FocusFirst(const UiFrame& frame);
 
     Ref<Selectable> _focused;
     bool _shown = false;

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/layout/fit_to_content.h"
 #include "engine/ui/layout/layout_group.h"
 #include "engine/ui/rect_mask.h"
@@ -23,7 +23,7 @@ namespace qm::engine {
 namespace {
 
 bool Live(const Component* c) {
-    return c && c->IsActiveAndEnabled();
+    return c && c->IsRunning();
 }
 
 Canvas* FindCanvas(const SceneObject& object) {
@@ -36,7 +36,7 @@ Canvas* FindCanvas(const SceneObject& object) {
     return nullptr;
 }
 
-// parent × the object's local matrix; most interface objects are not rotated, and composing a
+// parent × the object's local matrix; most UI objects are not rotated, and composing a
 // translation and scale directly is several times cheaper than building and multiplying a matrix.
 glm::mat4 Compose(const glm::mat4& parent, const Transform& transform) {
     const glm::quat& q = transform.LocalRotation();
@@ -68,7 +68,7 @@ Rect ScreenBounds(const UiRect& rect, const glm::mat4& toWorld) {
 
 }  // namespace
 
-void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, InterfaceFrame& out) {
+void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, UiFrame& out) {
     _metrics = &metrics;
     _out = &out;
     out.Clear();
@@ -99,7 +99,7 @@ void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metric
 }
 
 void LayoutPass::FindCanvases(SceneObject& object) {
-    if (!object.ActiveSelf() || object.IsBuilding()) {
+    if (!object.ActiveFlag() || object.IsBuilding()) {
         return;
     }
     if (Canvas* canvas = FindCanvas(object); Live(canvas)) {
@@ -131,7 +131,7 @@ void LayoutPass::Visit(SceneObject& object, Context context, bool canvasRoot) {
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         SceneObject& child = *object.Child(i);
-        if (child.ActiveSelf()) {
+        if (child.ActiveFlag()) {
             Visit(child, context, false);
         }
     }

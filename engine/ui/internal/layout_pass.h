@@ -11,7 +11,7 @@ namespace qm::engine {
 class Canvas;
 class Component;
 class Engine;
-class InterfaceFrame;
+class UiFrame;
 class PointerHandler;
 class SceneObject;
 class ScrollView;
@@ -26,7 +26,7 @@ class UiRect;
 // between runs, so a steady frame allocates nothing.
 class LayoutPass {
   public:
-    void Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, InterfaceFrame& out);
+    void Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, UiFrame& out);
 
   private:
     struct RootCanvas {
@@ -56,7 +56,7 @@ class LayoutPass {
 
     std::vector<RootCanvas> _canvases;
     const TextMetrics* _metrics = nullptr;
-    InterfaceFrame* _out = nullptr;
+    UiFrame* _out = nullptr;
 };
 
 }  // namespace qm::engine

@@ -2,7 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/internal/focus_navigator.h"
-#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 
@@ -16,7 +16,7 @@ PointerData DataFor(int id, glm::vec2 position, glm::vec2 pressPosition, glm::ve
 
 // A drag handler takes the drag only while it could take any pointer input.
 bool CanDrag(const Component& owner) {
-    if (!owner.IsActiveAndEnabled() || !GroupsAllowInteraction(owner.Owner())) {
+    if (!owner.IsRunning() || !GroupsAllowInteraction(owner.Owner())) {
         return false;
     }
     const auto* selectable = dynamic_cast<const Selectable*>(&owner);
@@ -64,7 +64,7 @@ void PointerRouter::Hover(Pointer& pointer, Selectable* now) {
     }
 }
 
-bool PointerRouter::Handle(const PointerEvent& event, const InterfaceFrame& frame, FocusNavigator& focus) {
+bool PointerRouter::Handle(const PointerEvent& event, const UiFrame& frame, FocusNavigator& focus) {
     Pointer* pointer = Slot(event.pointerId);
     if (!pointer) {
         return false;  // more fingers than tracked: the extra ones are ignored
@@ -96,7 +96,7 @@ bool PointerRouter::Handle(const PointerEvent& event, const InterfaceFrame& fram
     return false;
 }
 
-bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame,
+bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const UiFrame& frame,
                          FocusNavigator& focus) {
     bool called = false;
     if (pointer.down) {
@@ -123,7 +123,7 @@ bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const InterfaceFr
     return called;
 }
 
-bool PointerRouter::MoveTo(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame) {
+bool PointerRouter::MoveTo(Pointer& pointer, glm::vec2 position, const UiFrame& frame) {
     const PointerData data = DataFor(pointer.id, position, pointer.pressPosition, pointer.lastPosition);
     pointer.lastPosition = position;
     const UiDrawItem* hit = frame.Raycast(position);
@@ -145,7 +145,7 @@ bool PointerRouter::MoveTo(Pointer& pointer, glm::vec2 position, const Interface
     return true;
 }
 
-bool PointerRouter::Up(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame) {
+bool PointerRouter::Up(Pointer& pointer, glm::vec2 position, const UiFrame& frame) {
     const PointerData data = DataFor(pointer.id, position, pointer.pressPosition, pointer.lastPosition);
     pointer.lastPosition = position;
     pointer.down = false;
@@ -168,7 +168,7 @@ bool PointerRouter::Up(Pointer& pointer, glm::vec2 position, const InterfaceFram
     pointer.press.Reset();
     pointer.dragOwner.Reset();
     pointer.drag = nullptr;
-    Hover(pointer, under && under->IsActiveAndEnabled() ? under : nullptr);
+    Hover(pointer, under && under->IsRunning() ? under : nullptr);
     return called;
 }
 

@@ -11,7 +11,7 @@ namespace qm::engine {
 
 class Component;
 class FocusNavigator;
-class InterfaceFrame;
+class UiFrame;
 class PointerHandler;
 class Selectable;
 
@@ -26,7 +26,7 @@ class PointerRouter {
     static constexpr float kDragThreshold = 10.0f;
 
     // True when a widget was called (the layout may have changed).
-    bool Handle(const PointerEvent& event, const InterfaceFrame& frame, FocusNavigator& focus);
+    bool Handle(const PointerEvent& event, const UiFrame& frame, FocusNavigator& focus);
     // Forgets every pointer (shutdown, or a tree torn down under the pointers).
     void Reset();
 
@@ -47,9 +47,9 @@ class PointerRouter {
 
     Pointer* Slot(int id);
     static void Hover(Pointer& pointer, Selectable* now);
-    bool Down(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame, FocusNavigator& focus);
-    bool MoveTo(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame);
-    bool Up(Pointer& pointer, glm::vec2 position, const InterfaceFrame& frame);
+    bool Down(Pointer& pointer, glm::vec2 position, const UiFrame& frame, FocusNavigator& focus);
+    bool MoveTo(Pointer& pointer, glm::vec2 position, const UiFrame& frame);
+    bool Up(Pointer& pointer, glm::vec2 position, const UiFrame& frame);
 
     std::array<Pointer, kMaxPointers> _pointers;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/preferred_size.h"
 #include "engine/ui/ui_rect.h"
@@ -12,7 +12,7 @@
 namespace qm::engine {
 
 void LayoutGroup::ForceLayoutUpdate() {
-    if (InterfaceSystem* system = GetEngine().FindExtension<InterfaceSystem>()) {
+    if (UiSystem* system = GetEngine().FindExtension<UiSystem>()) {
         system->ForceLayoutUpdate();
     }
 }
@@ -22,7 +22,7 @@ void LayoutGroup::CollectChildren(const UiRect& self) {
     const SceneObject& owner = self.Owner();
     for (size_t i = 0; i < owner.ChildCount(); ++i) {
         const SceneObject* child = owner.Child(i);
-        if (!child->ActiveSelf()) {
+        if (!child->ActiveFlag()) {
             continue;
         }
         UiRect* rect = FindUiRect(*child);
@@ -107,7 +107,7 @@ void LayoutGroup::Arrange(UiRect& self, const TextMetrics& metrics) {
         child.anchorMin = glm::vec2(0.0f, 1.0f);
         child.anchorMax = glm::vec2(0.0f, 1.0f);
         child.size = extent;
-        child.anchoredPosition = glm::vec2(padding.left + offset.x + child.pivot.x * extent.x,
+        child.anchorOffset = glm::vec2(padding.left + offset.x + child.pivot.x * extent.x,
                                            -(padding.top + offset.y + (1.0f - child.pivot.y) * extent.y));
     }
 }

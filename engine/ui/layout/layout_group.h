@@ -36,7 +36,7 @@ class LayoutGroup : public Component {
     // 0: children side by side along x; 1: stacked along y (downwards).
     virtual int MainAxis() const = 0;
 
-    // Recomputes every interface rectangle now, so positions read afterwards are current.
+    // Recomputes every UI rectangle now, so positions read afterwards are current.
     void ForceLayoutUpdate();
 
     // Engine use (layout pass): places the children inside `self`, the group's own rectangle.

@@ -7,7 +7,7 @@
 namespace qm::engine {
 
 // How wide and tall text is, in canvas units. Headless runs use ApproximateTextMetrics; the renderer
-// installs the real font's metrics with InterfaceSystem::SetTextMetrics.
+// installs the real font's metrics with UiSystem::SetTextMetrics.
 class TextMetrics {
   public:
     virtual ~TextMetrics() = default;

@@ -16,11 +16,11 @@ engine::Ref<SoundEmitter> SoundEmitterFactorySO::Create() {
         engine->GetLog().Error("Factory " + Name() + " has no object template to copy.");
         return {};
     }
-    engine::SceneObject* copy = engine->Instantiate(*templ);
+    engine::SceneObject* copy = engine->Spawn(*templ);
     if (!copy) {
         return {};
     }
-    SoundEmitter* emitter = copy->GetComponent<SoundEmitter>();
+    SoundEmitter* emitter = copy->Find<SoundEmitter>();
     if (!emitter) {
         engine->GetLog().Error("Factory " + Name() + ": " + templ->AssetPath() + " holds no SoundEmitter.");
         copy->Destroy();

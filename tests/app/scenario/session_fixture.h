@@ -72,7 +72,7 @@ class SessionFixture : public ::testing::Test {
         EXPECT_TRUE(asset) << path;
         return *asset;
     }
-    ProbeComponent& Holder() { return *E().FindByPath("//Holder")->GetComponent<ProbeComponent>(); }
+    ProbeComponent& Holder() { return *E().FindByPath("//Holder")->Find<ProbeComponent>(); }
 
     TempDir _temp;
     std::unique_ptr<app::GameSession> _session;

@@ -39,7 +39,7 @@ protected:
     // A source on a new object, not playing on awake.
     engine::AudioSource& Source(engine::AudioClip* clip, const std::string& name = "Speaker") {
         engine::SceneObject& object = scene->CreateObject(name);
-        auto& source = object.AddComponent<engine::AudioSource>();
+        auto& source = object.Attach<engine::AudioSource>();
         source.SetPlayOnAwake(false);
         source.SetClip(clip);
         return source;

@@ -219,7 +219,7 @@ TEST_F(AudioSceneTest, SettingsAndPositionReachTheBackend) {
 
 TEST_F(AudioSceneTest, ListenerFollowsItsObject) {
     engine::SceneObject& camera = scene->CreateObject("Camera");
-    camera.AddComponent<engine::AudioListener>();
+    camera.Attach<engine::AudioListener>();
     camera.GetTransform().SetPosition({0.0f, 1.5f, -10.0f});
     Frames(1);
     camera.GetTransform().SetPosition({0.0f, 1.5f, -9.5f});
@@ -229,7 +229,7 @@ TEST_F(AudioSceneTest, ListenerFollowsItsObject) {
     EXPECT_EQ(backend.Listener().position, glm::vec3(0.0f, 1.5f, -9.5f));
     EXPECT_NEAR(backend.Listener().forward.x, 1.0f, 1e-5f) << "turned to face +x";
     EXPECT_NEAR(backend.Listener().velocity.z, 30.0f, 1e-3f);
-    EXPECT_EQ(system->ActiveListener(), camera.GetComponent<engine::AudioListener>());
+    EXPECT_EQ(system->ActiveListener(), camera.Find<engine::AudioListener>());
     camera.SetActive(false);
     EXPECT_EQ(system->ActiveListener(), nullptr);
 }
@@ -242,7 +242,7 @@ TEST_F(AudioSceneTest, AuthoredSourcePlaysOnAwakeWithItsFields) {
          "pitch": 1.25, "spatialBlend": 1, "rolloffMode": "Linear", "priority": 64}}]}]})");
     RestartEngine();
     ASSERT_TRUE(E().Boot());
-    auto* source = E().FindComponent<AudioSource>();
+    auto* source = E().FindInScenes<AudioSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_TRUE(source->Loop());

@@ -95,7 +95,7 @@ TEST_F(OpenAlLoopbackTest, FlatSourcesPanAndPositionedOnesFollowTheListener) {
     flat.Stop();
 
     engine::SceneObject& camera = scene->CreateObject("Camera");
-    camera.AddComponent<engine::AudioListener>();
+    camera.Attach<engine::AudioListener>();
     AudioSource& positioned = Tone();
     positioned.SetSpatialBlend(1.0f);
     positioned.SetMinDistance(1.0f);
@@ -111,7 +111,7 @@ TEST_F(OpenAlLoopbackTest, FlatSourcesPanAndPositionedOnesFollowTheListener) {
 }
 
 TEST_F(OpenAlLoopbackTest, DistanceModelsAttenuate) {
-    scene->CreateObject("Camera").AddComponent<engine::AudioListener>();
+    scene->CreateObject("Camera").Attach<engine::AudioListener>();
     AudioSource& source = Tone();
     source.SetSpatialBlend(1.0f);
     source.SetMinDistance(1.0f);
@@ -133,7 +133,7 @@ TEST_F(OpenAlLoopbackTest, DistanceModelsAttenuate) {
 }
 
 TEST_F(OpenAlLoopbackTest, ApproachingSourceSoundsHigherByItsDopplerLevel) {
-    scene->CreateObject("Camera").AddComponent<engine::AudioListener>();
+    scene->CreateObject("Camera").Attach<engine::AudioListener>();
     const auto approach = [&](float dopplerLevel) {
         AudioSource& source = Tone();
         source.SetSpatialBlend(1.0f);
@@ -207,7 +207,7 @@ class WindowedAudioTest : public AudioSceneTest {
         setenv("ALSOFT_DRIVERS", "null", 0);
         AudioSceneTest::SetUp();
         engine::EngineOptions options;
-        options.headless = false;
+        options.simulated = false;
         options.dataDir = DataDir();
         options.contentDir = ContentDir();
         options.logToTerminal = false;

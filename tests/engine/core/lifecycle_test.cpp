@@ -137,8 +137,8 @@ TEST_F(LifecycleTest, ObjectDeactivatedFromInsideItsEnableHookStopsThere) {
     o.SetActive(true);
     Frames(1);
     EXPECT_EQ(journal, (Journal{"X.WhenCreated", "X.WhenEnabled", "X.WhenDisabled"}));
-    EXPECT_FALSE(o.ActiveInHierarchy());
-    EXPECT_FALSE(child.GetComponent<Recorder>()->IsActiveAndEnabled());
+    EXPECT_FALSE(o.IsLive());
+    EXPECT_FALSE(child.Find<Recorder>()->IsRunning());
 }
 
 TEST_F(LifecycleTest, ThrowingHookIsLoggedWithPathAndOthersCarryOn) {
@@ -203,7 +203,7 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldOrLocalPlacementAndFollowsActivation)
     Recorder& r = Add(b);
     a.SetActive(false);
     b.SetParent(&a);
-    EXPECT_FALSE(r.IsActiveAndEnabled()) << "moving under an inactive parent disables";
+    EXPECT_FALSE(r.IsRunning()) << "moving under an inactive parent disables";
     EXPECT_THROW(a.SetParent(&b), std::invalid_argument);
 }
 
@@ -212,10 +212,10 @@ TEST_F(LifecycleTest, SiblingOrderAndFirstChild) {
     for (const char* n : {"a", "b", "c"}) {
         scene->CreateObject(n, &p);
     }
-    p.Find("c")->SetAsFirstSibling();
+    p.Find("c")->MoveToFirst();
     EXPECT_EQ(p.Child(0)->Name(), "c");
-    EXPECT_EQ(p.Find("a")->SiblingIndex(), 1);
-    p.Find("c")->SetSiblingIndex(99);
+    EXPECT_EQ(p.Find("a")->IndexInParent(), 1);
+    p.Find("c")->MoveToIndex(99);
     EXPECT_EQ(p.Child(2)->Name(), "c");
     EXPECT_EQ(p.Find("nope"), nullptr);
 }
@@ -224,14 +224,14 @@ TEST_F(LifecycleTest, FindByTagSkipsInactiveAndFindComponentSearchesLoadedScenes
     auto& hidden = scene->CreateObject("Hidden");
     hidden.SetTag("SpawnPoint");
     hidden.SetActive(false);
-    EXPECT_EQ(E().FindWithTag("SpawnPoint"), nullptr);
+    EXPECT_EQ(E().FindTagged("SpawnPoint"), nullptr);
     auto& shown = scene->CreateObject("Shown");
     shown.SetTag("SpawnPoint");
-    EXPECT_EQ(E().FindWithTag("SpawnPoint"), &shown);
+    EXPECT_EQ(E().FindTagged("SpawnPoint"), &shown);
 
     Recorder& r = Add(hidden);
-    EXPECT_EQ(E().FindComponent<Recorder>(), nullptr);
-    EXPECT_EQ(E().FindComponent<Recorder>(/*includeInactive=*/true), &r);
+    EXPECT_EQ(E().FindInScenes<Recorder>(), nullptr);
+    EXPECT_EQ(E().FindInScenes<Recorder>(/*includeInactive=*/true), &r);
     EXPECT_EQ(E().FindByPath("Main:/Shown"), &shown);
     EXPECT_EQ(E().FindByPath("//Hidden"), &hidden);
     EXPECT_EQ(E().FindByPath("Other:/Shown"), nullptr);

@@ -47,14 +47,14 @@ TEST_F(ScriptedInputTest, ActionsLandAtTheNextFrame) {
 TEST_F(ScriptedInputTest, AClickReachesTheInterface) {
     engine::Scene* scene = E().Scenes().ActiveScene();
     engine::SceneObject& canvas = scene->CreateObject("Canvas");
-    canvas.AddComponent<engine::UiRect>();
-    canvas.AddComponent<engine::Canvas>();
+    canvas.Attach<engine::UiRect>();
+    canvas.Attach<engine::Canvas>();
     engine::SceneObject& buttonObject = scene->CreateObject("Button", &canvas);
-    auto& rect = buttonObject.AddComponent<engine::UiRect>();
-    rect.anchoredPosition = {300, 200};
+    auto& rect = buttonObject.Attach<engine::UiRect>();
+    rect.anchorOffset = {300, 200};
     rect.size = {200, 100};
-    buttonObject.AddComponent<engine::Image>();
-    auto& button = buttonObject.AddComponent<engine::Button>();
+    buttonObject.Attach<engine::Image>();
+    auto& button = buttonObject.Attach<engine::Button>();
     int clicks = 0;
     button.ClickListeners().Add([&] { ++clicks; });
     Frames(1);

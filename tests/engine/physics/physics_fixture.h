@@ -71,7 +71,7 @@ class PhysicsFixture : public EngineFixture {
         return o;
     }
     engine::BoxCollider& Box(engine::SceneObject& o, const glm::vec3& size, bool trigger = false) {
-        auto& box = o.AddComponent<engine::BoxCollider>();
+        auto& box = o.Attach<engine::BoxCollider>();
         box.SetSize(size);
         box.SetTrigger(trigger);
         return box;
@@ -80,14 +80,14 @@ class PhysicsFixture : public EngineFixture {
     TriggerListener& TriggerZone(const std::string& name, const glm::vec3& position, const glm::vec3& size) {
         engine::SceneObject& o = Object(name, position);
         Box(o, size, true);
-        return o.AddComponent<TriggerListener>();
+        return o.Attach<TriggerListener>();
     }
     // A weightless ball of radius 0.5 that glides at `velocity`.
     engine::Rigidbody& Ball(const std::string& name, const glm::vec3& position,
                             const glm::vec3& velocity = {}) {
         engine::SceneObject& o = Object(name, position);
-        o.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
-        auto& body = o.AddComponent<engine::Rigidbody>();
+        o.Attach<engine::SphereCollider>().SetRadius(0.5f);
+        auto& body = o.Attach<engine::Rigidbody>();
         body.SetUseGravity(false);
         body.SetVelocity(velocity);
         return body;

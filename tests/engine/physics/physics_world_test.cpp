@@ -20,7 +20,7 @@ class PhysicsWorldTest : public PhysicsFixture {
     engine::Rigidbody& Crate(const std::string& name, const glm::vec3& position, float mass = 1.0f) {
         engine::SceneObject& o = Object(name, position);
         Box(o, {1, 1, 1});
-        auto& body = o.AddComponent<engine::Rigidbody>();
+        auto& body = o.Attach<engine::Rigidbody>();
         body.SetMass(mass);
         return body;
     }
@@ -115,7 +115,7 @@ TEST_F(PhysicsWorldTest, BodyDeactivatedAndActivatedAgainStartsAtRest) {
 TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsTransformAndIgnoresGravityAndForces) {
     engine::SceneObject& lift = Object("Lift", {0, 2, 0});
     Box(lift, {1, 1, 1});
-    auto& body = lift.AddComponent<engine::Rigidbody>();
+    auto& body = lift.Attach<engine::Rigidbody>();
     body.SetKinematic(true);
     body.AddForce({0, 100, 0}, engine::ForceMode::Impulse);
     Frames(30);
@@ -179,9 +179,9 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheNearestColliderItMayHit) {
     Ground();
     Box(Object("Zone", {0, 2, 0}), {4, 1, 4}, true);
     engine::SceneObject& crate = Object("Crate", {0, 4, 0});
-    Object("Lid", {0, 0.6f, 0}, &crate).AddComponent<engine::BoxCollider>().SetSize({1, 0.2f, 1});
+    Object("Lid", {0, 0.6f, 0}, &crate).Attach<engine::BoxCollider>().SetSize({1, 0.2f, 1});
     Box(crate, {1, 1, 1});
-    crate.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    crate.Attach<engine::Rigidbody>().SetKinematic(true);
 
     engine::RaycastHit hit;
     ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -2, 0}, 100.0f, &hit));
@@ -190,7 +190,7 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheNearestColliderItMayHit) {
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4);
 
     engine::RaycastOptions options;
-    options.ignore = crate.GetComponent<engine::Rigidbody>();
+    options.ignore = crate.Find<engine::Rigidbody>();
     ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, 100.0f, &hit, options));
     EXPECT_EQ(hit.collider->Owner().Name(), "Ground") << "triggers are left out unless asked for";
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3);
@@ -198,8 +198,8 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheNearestColliderItMayHit) {
     ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, 100.0f, &hit, options));
     EXPECT_EQ(hit.collider->Owner().Name(), "Zone");
 
-    crate.GetComponent<engine::BoxCollider>()->SetLayer(4);
-    crate.Find("Lid")->GetComponent<engine::BoxCollider>()->SetLayer(4);
+    crate.Find<engine::BoxCollider>()->SetLayer(4);
+    crate.Find("Lid")->Find<engine::BoxCollider>()->SetLayer(4);
     options = {};
     options.layerMask = ~(1u << 4);
     ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, 100.0f, &hit, options));
@@ -209,14 +209,14 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheNearestColliderItMayHit) {
 }
 
 TEST_F(PhysicsWorldTest, MeshCollidersFromShapesAndTriangleLists) {
-    auto& road = Object("Road", {0, 0, 0}).AddComponent<engine::MeshCollider>();
+    auto& road = Object("Road", {0, 0, 0}).Attach<engine::MeshCollider>();
     engine::MeshShape plane;
     plane.kind = engine::MeshKind::Plane;
     plane.size = {10, 1, 10};
     road.SetShape(plane);
     // A ramp rising 1 m over 4 m along +x, with an index out of range that is left out.
     Object("Ramp", {20, 0, 0})
-        .AddComponent<engine::MeshCollider>()
+        .Attach<engine::MeshCollider>()
         .SetTriangles({{0, 0, -2}, {4, 1, -2}, {4, 1, 2}, {0, 0, 2}}, {0, 1, 2, 0, 2, 3, 0, 1, 9});
 
     engine::RaycastHit hit;
@@ -258,8 +258,8 @@ TEST_F(PhysicsWorldTest, CollidersAndBodiesLoadFromAScene) {
     engine::SceneObject* barrel = E().FindByPath("//Barrel");
     ASSERT_NE(barrel, nullptr);
     EXPECT_NEAR(barrel->GetTransform().Position().y, 0.4f, 0.03f) << "lying on its side";
-    EXPECT_FLOAT_EQ(barrel->GetComponent<engine::Rigidbody>()->Mass(), 30.0f);
-    EXPECT_EQ(E().FindByPath("//Pad")->GetComponent<engine::SphereCollider>()->Layer(), 2);
+    EXPECT_FLOAT_EQ(barrel->Find<engine::Rigidbody>()->Mass(), 30.0f);
+    EXPECT_EQ(E().FindByPath("//Pad")->Find<engine::SphereCollider>()->Layer(), 2);
     EXPECT_EQ(world->ColliderCount(), 3u);
     EXPECT_EQ(world->BodyCount(), 1u);
 }

@@ -34,9 +34,9 @@ TEST_F(TriggerTest, EveryColliderInsideIsReportedAtEveryStep) {
     Ball("B", {2, 0, 0});
     // One body with two colliders: each is a collider inside the zone of its own.
     engine::SceneObject& twin = Object("Twin", {0, 0, 0});
-    Object("Left", {-0.6f, 0, 0}, &twin).AddComponent<engine::SphereCollider>().SetRadius(0.4f);
-    Object("Right", {0.6f, 0, 0}, &twin).AddComponent<engine::SphereCollider>().SetRadius(0.4f);
-    twin.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+    Object("Left", {-0.6f, 0, 0}, &twin).Attach<engine::SphereCollider>().SetRadius(0.4f);
+    Object("Right", {0.6f, 0, 0}, &twin).Attach<engine::SphereCollider>().SetRadius(0.4f);
+    twin.Attach<engine::Rigidbody>().SetUseGravity(false);
 
     Frames(5);
 
@@ -123,9 +123,9 @@ TEST_F(TriggerTest, CollidersOnChildrenOfABodyNameTheBodyAndTheRoot) {
     // A sensor riding along at the side, where a static post stands in the car's way.
     engine::SceneObject& sensor = Object("Sensor", {0, 0, 3}, &car);
     Box(sensor, {1, 1, 1}, true);
-    TriggerListener& sensorListener = sensor.AddComponent<TriggerListener>();
+    TriggerListener& sensorListener = sensor.Attach<TriggerListener>();
     Box(Object("Post", {4, 0, 3}), {0.5f, 2, 0.5f});
-    engine::Rigidbody& body = car.AddComponent<engine::Rigidbody>();
+    engine::Rigidbody& body = car.Attach<engine::Rigidbody>();
     body.SetUseGravity(false);
     body.SetVelocity({5, 0, 0});
 
@@ -150,7 +150,7 @@ TEST_F(TriggerTest, StaticCollidersNeverPairButKinematicBodiesDo) {
     Box(Object("Kerb", {-1, 0, 0}), {1, 1, 1});
     engine::SceneObject& lift = Object("Lift", {6, 0, 0});
     Box(lift, {1, 1, 1});
-    lift.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    lift.Attach<engine::Rigidbody>().SetKinematic(true);
     Frames(3);
     EXPECT_TRUE(zone.notes.empty());
 
@@ -164,9 +164,9 @@ TEST_F(TriggerTest, LayersThatDoNotCollideReportNothing) {
     world->SetLayerCollision(0, 3, false);
     TriggerListener& zone = TriggerZone("Zone", {0, 0, 0}, {4, 2, 2});
     engine::Rigidbody& ghost = Ball("Ghost", {-1, 0, 0});
-    ghost.Owner().GetComponent<engine::SphereCollider>()->SetLayer(3);
+    ghost.Owner().Find<engine::SphereCollider>()->SetLayer(3);
     engine::Rigidbody& ball = Ball("Ball", {1, 0, 0});
-    ball.Owner().GetComponent<engine::SphereCollider>()->SetLayer(2);
+    ball.Owner().Find<engine::SphereCollider>()->SetLayer(2);
     Frames(2);
     EXPECT_EQ(zone.Count("Entered", "Ghost"), 0);
     EXPECT_EQ(zone.Count("Entered", "Ball"), 1);

@@ -16,7 +16,7 @@ class ParticleSystemTest : public EngineFixture {
         EngineFixture::SetUp();
         ASSERT_TRUE(BootEmptyScene());
         engine::SceneObject& o = E().Scenes().ActiveScene()->CreateObject("Rain");
-        rain = &o.AddComponent<engine::ParticleSystem>();
+        rain = &o.Attach<engine::ParticleSystem>();
         rain->area = glm::vec3(20.0f, 10.0f, 20.0f);
         rain->maxParticles = 20000;
         rain->emissionRate = 5000.0f;

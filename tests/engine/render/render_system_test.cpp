@@ -32,9 +32,9 @@ class RenderSystemTest : public EngineFixture {
         null = renderer.get();
         render = &E().AddExtension(std::make_unique<engine::RenderSystem>(E(), std::move(renderer)));
         engine::SceneObject& cameraObject = scene->CreateObject("Camera");
-        camera = &cameraObject.AddComponent<engine::Camera>();
+        camera = &cameraObject.Attach<engine::Camera>();
         engine::SceneObject& boxObject = scene->CreateObject("Box");
-        box = &boxObject.AddComponent<engine::MeshRenderer>();
+        box = &boxObject.Attach<engine::MeshRenderer>();
         boxObject.GetTransform().SetLocalPosition({0, 0, 5});
     }
 
@@ -83,9 +83,9 @@ TEST_F(RenderSystemTest, AStillSceneIsDrawnOnceThenOnlyWhenSomethingVisibleChang
          [&] {
              camera->skyTop = engine::Color{0, 0, 0, 1};
          }},
-        {"light added", [&] { scene->CreateObject("Lamp").AddComponent<engine::PointLight>(); }},
+        {"light added", [&] { scene->CreateObject("Lamp").Attach<engine::PointLight>(); }},
         {"lighting changed",
-         [&] { scene->CreateObject("Lighting").AddComponent<engine::SceneLighting>().fogDensity = 0.1f; }},
+         [&] { scene->CreateObject("Lighting").Attach<engine::SceneLighting>().fogDensity = 0.1f; }},
         {"redraw requested", [&] { render->RequestRedraw(); }},
     };
     uint64_t drawn = null->DrawnFrames();
@@ -102,7 +102,7 @@ TEST_F(RenderSystemTest, AStillSceneIsDrawnOnceThenOnlyWhenSomethingVisibleChang
 TEST_F(RenderSystemTest, FallingParticlesRedrawEveryFrame) {
     Frames(2);
     const uint64_t before = null->DrawnFrames();
-    scene->CreateObject("Rain").AddComponent<engine::ParticleSystem>();
+    scene->CreateObject("Rain").Attach<engine::ParticleSystem>();
     Frames(5);
     EXPECT_EQ(null->DrawnFrames(), before + 5);
     EXPECT_GT(null->LastParticleCount(), 0u);
@@ -110,15 +110,15 @@ TEST_F(RenderSystemTest, FallingParticlesRedrawEveryFrame) {
 
 TEST_F(RenderSystemTest, GathersEnabledPartsWithCamerasInDepthOrder) {
     engine::SceneObject& overlay = scene->CreateObject("Overlay");
-    auto& second = overlay.AddComponent<engine::Camera>();
+    auto& second = overlay.Attach<engine::Camera>();
     second.depth = 5;
     second.fieldOfView = 30.0f;
     camera->depth = 1;
-    scene->CreateObject("Hidden").AddComponent<engine::MeshRenderer>().SetEnabled(false);
+    scene->CreateObject("Hidden").Attach<engine::MeshRenderer>().SetEnabled(false);
     engine::SceneObject& off = scene->CreateObject("Off");
-    off.AddComponent<engine::MeshRenderer>();
+    off.Attach<engine::MeshRenderer>();
     off.SetActive(false);
-    scene->CreateObject("Sun").AddComponent<engine::DirectionalLight>().intensity = 0.4f;
+    scene->CreateObject("Sun").Attach<engine::DirectionalLight>().intensity = 0.4f;
     Frames(1);
     const engine::RenderFrame& frame = render->LastFrame();
     ASSERT_EQ(frame.views.size(), 2u);
@@ -134,7 +134,7 @@ TEST_F(RenderSystemTest, TheActiveScenesLightingWins) {
     WriteContent("scenes/Night.scene.json",
                  R"({"objects": [{"id": 1, "name": "NightLighting",
                      "components": [{"type": "SceneLighting", "fields": {"fogDensity": 0.05}}]}]})");
-    scene->CreateObject("DayLighting").AddComponent<engine::SceneLighting>().fogDensity = 0.001f;
+    scene->CreateObject("DayLighting").Attach<engine::SceneLighting>().fogDensity = 0.001f;
     ASSERT_TRUE(E().Scenes().LoadBuildList());
     engine::Scene* night = E().Scenes().LoadSceneNow("Night");
     ASSERT_NE(night, nullptr);

@@ -103,7 +103,7 @@ protected:
 
 TEST_F(SceneManagerTest, AdditiveLoadReportsProgressHoldsActivationAndCompletesOnce) {
     auto op = E().Scenes().LoadSceneAsync("Level");
-    op->SetAllowSceneActivation(false);
+    op->SetActivationAllowed(false);
     int completions = 0;
     op->OnCompleted([&](engine::SceneOperation& done) {
         ++completions;
@@ -117,7 +117,7 @@ TEST_F(SceneManagerTest, AdditiveLoadReportsProgressHoldsActivationAndCompletesO
     Frames(10);
     EXPECT_FALSE(op->IsDone());
     EXPECT_FALSE(E().Scenes().IsLoaded("Level"));
-    op->SetAllowSceneActivation(true);
+    op->SetActivationAllowed(true);
     Frames(1);
     EXPECT_TRUE(op->IsDone());
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
@@ -133,7 +133,7 @@ TEST_F(SceneManagerTest, FieldsOfEveryKindAndReferencesAreRead) {
     ASSERT_TRUE(op->IsDone() && !op->Failed()) << op->Error();
     engine::SceneObject* holder = E().FindByPath("Level:/Holder");
     ASSERT_NE(holder, nullptr);
-    Probe* p = holder->GetComponent<Probe>();
+    Probe* p = holder->Find<Probe>();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->flag);
     EXPECT_EQ(p->count, 3);
@@ -143,7 +143,7 @@ TEST_F(SceneManagerTest, FieldsOfEveryKindAndReferencesAreRead) {
     EXPECT_EQ(p->offset, glm::vec3(1, 2, 3));
     EXPECT_NEAR(p->tint.a, 128.0f / 255.0f, 1e-6f);
     EXPECT_EQ(p->buddy.Get(), E().FindByPath("Level:/Buddy"));
-    EXPECT_EQ(p->partner.Get(), E().FindByPath("Level:/PairCopy")->GetComponent<Probe>());
+    EXPECT_EQ(p->partner.Get(), E().FindByPath("Level:/PairCopy")->Find<Probe>());
     ASSERT_TRUE(p->note);
     EXPECT_EQ(p->note->text, "hello");
     EXPECT_EQ(p->note.Get(), E().Assets().Load<NoteAsset>("notes/Hello")) << "assets are shared by reference";
@@ -152,21 +152,21 @@ TEST_F(SceneManagerTest, FieldsOfEveryKindAndReferencesAreRead) {
     EXPECT_EQ(p->numbers, (std::vector<int>{4, 5}));
     EXPECT_NEAR(holder->GetTransform().Forward().x, 1.0f, 1e-5f);
     EXPECT_EQ(holder->Tag(), "Player");
-    EXPECT_FALSE(E().FindByPath("Level:/Buddy")->ActiveSelf());
-    EXPECT_EQ(E().FindByPath("Level:/PairCopy")->GetComponent<Probe>()->count, 9) << "override applied";
+    EXPECT_FALSE(E().FindByPath("Level:/Buddy")->ActiveFlag());
+    EXPECT_EQ(E().FindByPath("Level:/PairCopy")->Find<Probe>()->count, 9) << "override applied";
 }
 
 TEST_F(SceneManagerTest, TemplateCopiesRemapReferencesInsideTheCopy) {
     auto* templ = E().Assets().Load<engine::ObjectTemplate>("templates/pair");
     ASSERT_NE(templ, nullptr);
-    engine::SceneObject* a = E().Instantiate(*templ, {5, 0, 0}, glm::quat(1, 0, 0, 0));
-    engine::SceneObject* b = E().Instantiate(*templ, {-5, 0, 0}, glm::quat(1, 0, 0, 0));
+    engine::SceneObject* a = E().Spawn(*templ, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    engine::SceneObject* b = E().Spawn(*templ, {-5, 0, 0}, glm::quat(1, 0, 0, 0));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->GetScene(), E().Scenes().ActiveScene());
     EXPECT_EQ(a->GetTransform().Position(), glm::vec3(5, 0, 0));
-    EXPECT_EQ(a->GetComponent<Probe>()->partner.Get(), a->Find("Inner")->GetComponent<Probe>());
-    EXPECT_EQ(b->GetComponent<Probe>()->partner.Get(), b->Find("Inner")->GetComponent<Probe>());
-    EXPECT_EQ(b->Find("Inner")->GetComponent<Probe>()->buddy.Get(), b);
+    EXPECT_EQ(a->Find<Probe>()->partner.Get(), a->Find("Inner")->Find<Probe>());
+    EXPECT_EQ(b->Find<Probe>()->partner.Get(), b->Find("Inner")->Find<Probe>());
+    EXPECT_EQ(b->Find("Inner")->Find<Probe>()->buddy.Get(), b);
 }
 
 TEST_F(SceneManagerTest, UnloadByNameAndIndexDestroysObjectsAndMovesTheActiveScene) {
@@ -189,13 +189,13 @@ TEST_F(SceneManagerTest, UnloadByNameAndIndexDestroysObjectsAndMovesTheActiveSce
 TEST_F(SceneManagerTest, ReloadingALoadedSceneGivesAFreshCopy) {
     E().Scenes().LoadSceneAsync("Level");
     Frames(2);
-    Probe* first = E().FindByPath("Level:/Holder")->GetComponent<Probe>();
+    Probe* first = E().FindByPath("Level:/Holder")->Find<Probe>();
     first->count = 42;
     E().Scenes().UnloadSceneAsync("Level");
     auto again = E().Scenes().LoadSceneAsync("Level");
     Frames(2);
     ASSERT_TRUE(again->IsDone());
-    EXPECT_EQ(E().FindByPath("Level:/Holder")->GetComponent<Probe>()->count, 3);
+    EXPECT_EQ(E().FindByPath("Level:/Holder")->Find<Probe>()->count, 3);
     EXPECT_EQ(E().Scenes().SceneCount(), 2u);
 }
 
@@ -216,7 +216,7 @@ TEST_F(SceneManagerTest, ScenesThatCannotLoadFailWithoutHalfLoading) {
 TEST_F(SceneManagerTest, AuthorBoundOperationsTakeTheirArgument) {
     E().Scenes().LoadSceneAsync("Level");
     Frames(2);
-    Probe* p = E().FindByPath("Level:/Holder")->GetComponent<Probe>();
+    Probe* p = E().FindByPath("Level:/Holder")->Find<Probe>();
     engine::OperationArgument two;
     two.kind = engine::OperationArgument::Kind::Int;
     two.integer = 2;

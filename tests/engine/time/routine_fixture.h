@@ -41,7 +41,7 @@ class RoutineTest : public ::testing::Test {
     Time time{true};
     RoutineScheduler routines{time, log};
     SceneObject object{"Holder"};
-    RoutineProbe& probe = object.AddComponent<RoutineProbe>();
+    RoutineProbe& probe = object.Attach<RoutineProbe>();
 };
 
 }  // namespace qm::engine::testing

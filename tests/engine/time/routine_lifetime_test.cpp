@@ -109,7 +109,7 @@ TEST_F(RoutineTest, StepCanStopAnotherRoutine) {
 }
 
 TEST_F(RoutineTest, StopAllOwnedByLeavesOtherOwnersAlone) {
-    auto& other = object.AddComponent<RoutineProbe>();
+    auto& other = object.Attach<RoutineProbe>();
     int mine = 0;
     int theirs = 0;
     routines.Start(Ticker(mine, nullptr), probe);
@@ -162,7 +162,7 @@ TEST_F(RoutineTest, DestroyedOwnerEndsTheRoutine) {
 
 TEST_F(RoutineTest, FreedOwnerIsNeverTouchedAgain) {
     auto doomed = std::make_unique<SceneObject>("Doomed");
-    auto& owner = doomed->AddComponent<RoutineProbe>();
+    auto& owner = doomed->Attach<RoutineProbe>();
     int ticks = 0;
     const RoutineHandle handle = routines.Start(Ticker(ticks, nullptr), owner);
     RunFrame();

@@ -92,7 +92,7 @@ TEST_F(ButtonTest, AFadeRestartsFromWhereTheTintIs) {
 
 TEST_F(ButtonTest, ClickRunsAuthorBindingsThenListeners) {
     std::vector<std::string> order;
-    engine::Text& label = MakeRect(*canvas, "Label").Owner().AddComponent<engine::Text>();
+    engine::Text& label = MakeRect(*canvas, "Label").Owner().Attach<engine::Text>();
     engine::OperationCall call;
     call.target.Reset(&label);
     call.operation = "SetText";
@@ -159,15 +159,15 @@ TEST_F(UiFixture, ButtonsAndTheirBindingsLoadFromContent) {
     ASSERT_NE(E().Scenes().LoadSceneNow("Menu"), nullptr);
     engine::SceneObject* go = E().FindByPath("Menu:/Canvas/Go");
     ASSERT_NE(go, nullptr);
-    auto* button = go->GetComponent<engine::Button>();
-    EXPECT_EQ(button->targetGraphic.Get(), go->GetComponent<engine::Image>());
+    auto* button = go->Find<engine::Button>();
+    EXPECT_EQ(button->targetGraphic.Get(), go->Find<engine::Image>());
 
     ASSERT_TRUE(ui->ClickAt(*go)) << ui->ProbeClick(*go).reason;
-    EXPECT_EQ(E().FindByPath("Menu:/Canvas/Status")->GetComponent<engine::Text>()->text, "Going");
+    EXPECT_EQ(E().FindByPath("Menu:/Canvas/Status")->Find<engine::Text>()->text, "Going");
 
     ui->QueuePointer(PointerEvent::Down(Screen({0, 0})));
     Frames(1);
-    ExpectColor(go->GetComponent<engine::Image>()->Tint(), Color{0.5f, 0.5f, 0.5f, 1});
+    ExpectColor(go->Find<engine::Image>()->Tint(), Color{0.5f, 0.5f, 0.5f, 1});
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ class CanvasGroupTest : public UiFixture {
 };
 
 TEST_F(CanvasGroupTest, AlphaMultipliesDownTheTree) {
-    auto& outerGroup = outer->AddComponent<engine::CanvasGroup>();
-    auto& innerGroup = inner->AddComponent<engine::CanvasGroup>();
+    auto& outerGroup = outer->Attach<engine::CanvasGroup>();
+    auto& innerGroup = inner->Attach<engine::CanvasGroup>();
     struct Step {
         float outer;
         float inner;
@@ -55,7 +55,7 @@ TEST_F(CanvasGroupTest, ANonInteractableGroupDisablesEveryWidgetBelow) {
     engine::Button& button = MakeButton(*inner, "Button");
     button.disabledColor = engine::Color{0.5f, 0.5f, 0.5f, 0.5f};
     button.fadeDuration = 0.0f;
-    auto& group = outer->AddComponent<engine::CanvasGroup>();
+    auto& group = outer->Attach<engine::CanvasGroup>();
     Frames(1);
     EXPECT_TRUE(button.IsInteractable());
 
@@ -67,18 +67,18 @@ TEST_F(CanvasGroupTest, ANonInteractableGroupDisablesEveryWidgetBelow) {
     EXPECT_EQ(button.targetGraphic->Tint(), button.disabledColor);
 
     // A nested group cannot switch it back on.
-    inner->AddComponent<engine::CanvasGroup>().interactable = true;
+    inner->Attach<engine::CanvasGroup>().interactable = true;
     Frames(1);
     EXPECT_FALSE(button.IsInteractable());
 }
 
 TEST_F(CanvasGroupTest, ANonBlockingGroupLetsThePointerThroughItsBranch) {
     engine::Image& under = MakeImage(*canvas, "Under", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
-    under.Owner().SetAsFirstSibling();
+    under.Owner().MoveToFirst();
     const glm::vec2 centre = Screen({0, 0});
     EXPECT_EQ(ui->ObjectAt(centre), &image->Owner());
 
-    auto& group = outer->AddComponent<engine::CanvasGroup>();
+    auto& group = outer->Attach<engine::CanvasGroup>();
     group.blocksPointer = false;
     EXPECT_EQ(ui->ObjectAt(centre), &under.Owner());
     // Still drawn: blocking is about the pointer only.
@@ -88,7 +88,7 @@ TEST_F(CanvasGroupTest, ANonBlockingGroupLetsThePointerThroughItsBranch) {
         drawn.end());
 
     // A nested group cannot make the branch block again.
-    inner->AddComponent<engine::CanvasGroup>().blocksPointer = true;
+    inner->Attach<engine::CanvasGroup>().blocksPointer = true;
     EXPECT_EQ(ui->ObjectAt(centre), &under.Owner());
     group.SetEnabled(false);
     EXPECT_EQ(ui->ObjectAt(centre), &image->Owner());
@@ -96,7 +96,7 @@ TEST_F(CanvasGroupTest, ANonBlockingGroupLetsThePointerThroughItsBranch) {
 
 TEST_F(CanvasGroupTest, TextTakesNoPointerUnlessAsked) {
     image->Owner().SetActive(false);
-    engine::Text& label = MakeRect(*inner, "Label").Owner().AddComponent<engine::Text>();
+    engine::Text& label = MakeRect(*inner, "Label").Owner().Attach<engine::Text>();
     EXPECT_EQ(ui->ObjectAt(Screen({0, 0})), nullptr);
     label.raycastTarget = true;
     EXPECT_EQ(ui->ObjectAt(Screen({0, 0})), &label.Owner());

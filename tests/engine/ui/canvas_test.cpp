@@ -18,7 +18,7 @@ class CanvasScaling : public UiFixture, public ::testing::WithParamInterface<Sca
 TEST_P(CanvasScaling, ScaleFactorBlendsWidthAndHeightRatios) {
     const ScaleCase& c = GetParam();
     engine::SceneObject& canvasObject = MakeCanvas();
-    auto& canvas = *canvasObject.GetComponent<engine::Canvas>();
+    auto& canvas = *canvasObject.Find<engine::Canvas>();
     canvas.matchWidthOrHeight = c.match;
     canvas.scaleFromReference = c.scaleWithScreen;
     engine::UiRect& full = MakeRect(canvasObject, "Full", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
@@ -27,7 +27,7 @@ TEST_P(CanvasScaling, ScaleFactorBlendsWidthAndHeightRatios) {
 
     EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
     // The canvas spans the screen in its own units, so a stretched child covers the screen exactly.
-    ExpectNear(canvasObject.GetComponent<engine::UiRect>()->RectSize(), c.screen / c.scale, 1e-2f);
+    ExpectNear(canvasObject.Find<engine::UiRect>()->RectSize(), c.screen / c.scale, 1e-2f);
     const auto corners = full.WorldCorners();
     ExpectNear(corners[0], {0.0f, 0.0f}, 1e-2f);
     ExpectNear(corners[2], c.screen, 1e-2f);
@@ -49,13 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScaling,
 
 TEST_F(UiFixture, ACanvasWithoutARectangleGetsOne) {
     engine::SceneObject& o = scene->CreateObject("Bare");
-    o.AddComponent<engine::Canvas>();
-    EXPECT_NE(o.GetComponent<engine::UiRect>(), nullptr);
+    o.Attach<engine::Canvas>();
+    EXPECT_NE(o.Find<engine::UiRect>(), nullptr);
 }
 
 TEST_F(UiFixture, AnchoredChildrenKeepTheirScreenPlaceAcrossResolutions) {
     engine::SceneObject& canvasObject = MakeCanvas();
-    canvasObject.GetComponent<engine::Canvas>()->matchWidthOrHeight = 1.0f;
+    canvasObject.Find<engine::Canvas>()->matchWidthOrHeight = 1.0f;
     // A 100-unit square in the top-right corner, 20 units in.
     engine::UiRect& corner =
         MakeRect(canvasObject, "Corner", RectSpec{{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 100}});

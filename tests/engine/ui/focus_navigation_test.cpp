@@ -90,7 +90,7 @@ TEST_F(FocusNavigation, SkipsWhatCannotBePressedOrIsCovered) {
 }
 
 TEST_F(FocusNavigation, APointerPressHoldsTheFocusWithoutShowingIt) {
-    Tap(grid[1][1]->Owner().GetComponent<engine::UiRect>()->WorldCenter());
+    Tap(grid[1][1]->Owner().Find<engine::UiRect>()->WorldCenter());
     EXPECT_EQ(pressed, "B11 ");
     EXPECT_EQ(Focused(), grid[1][1]);
     EXPECT_FALSE(grid[1][1]->HasVisibleFocus()) << "no highlight left behind on a touch screen";

@@ -38,7 +38,7 @@ TEST_F(HitTest, LaterSiblingsAndChildrenAreAboveEarlierOnes) {
     EXPECT_EQ(ui->ObjectAt(Screen({-50, 0})), &back->Owner());
     EXPECT_EQ(ui->ObjectAt(Screen({0, 150})), nullptr) << "outside every graphic";
 
-    front->Owner().SetAsFirstSibling();
+    front->Owner().MoveToFirst();
     EXPECT_EQ(ui->ObjectAt(Screen({50, 0})), &back->Owner());
 
     // A child draws above its parent whatever the sibling order around them.
@@ -54,7 +54,7 @@ TEST_F(HitTest, CanvasSortOrderComesBeforeTreeOrder) {
     engine::Image& lowImage = MakeImage(low, "Cover", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
 
     EXPECT_EQ(ui->ObjectAt(Screen({-50, 0})), &highImage.Owner());
-    high.GetComponent<engine::Canvas>()->sortOrder = -1;
+    high.Find<engine::Canvas>()->sortOrder = -1;
     // Now below both "Canvas" and "Low"; of those two, with equal order, the later root wins.
     EXPECT_EQ(ui->ObjectAt(Screen({-50, 0})), &lowImage.Owner());
     const auto& drawn = ui->DrawList();
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"ALabelOnTheButtonBelongsToIt",
                   [](ProbeReasons& h) {
                       engine::SceneObject& label = h.MakeRect(h.back->Owner(), "Label").Owner();
-                      label.AddComponent<engine::Text>().raycastTarget = true;
+                      label.Attach<engine::Text>().raycastTarget = true;
                   },
                   ""},
         ProbeCase{"Covered", [](ProbeReasons& h) { h.front->Owner().SetActive(true); },
@@ -117,17 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "Main:/Canvas/Panel/Back is not interactable"},
         ProbeCase{
             "GroupNotInteractable",
-            [](ProbeReasons& h) { h.panel->AddComponent<engine::CanvasGroup>().interactable = false; },
+            [](ProbeReasons& h) { h.panel->Attach<engine::CanvasGroup>().interactable = false; },
             "Main:/Canvas/Panel/Back is not interactable: the canvas group on Main:/Canvas/Panel is not "
             "interactable"},
         ProbeCase{"GroupLetsThePointerThrough",
-                  [](ProbeReasons& h) { h.panel->AddComponent<engine::CanvasGroup>().blocksPointer = false; },
+                  [](ProbeReasons& h) { h.panel->Attach<engine::CanvasGroup>().blocksPointer = false; },
                   "Main:/Canvas/Panel/Back lets the pointer through: the canvas group on Main:/Canvas/Panel "
                   "does not "
                   "block it"},
         ProbeCase{"DisabledGroupsDoNotCount",
                   [](ProbeReasons& h) {
-                      auto& group = h.panel->AddComponent<engine::CanvasGroup>();
+                      auto& group = h.panel->Attach<engine::CanvasGroup>();
                       group.interactable = false;
                       group.SetEnabled(false);
                   },
@@ -171,7 +171,7 @@ TEST_F(HitTest, ClicksRouteThroughCanvasGroups) {
     // A full-screen dimmer above the button, in a group of its own.
     engine::SceneObject& overlay =
         MakeRect(*canvas, "Overlay", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}}).Owner();
-    auto& overlayGroup = overlay.AddComponent<engine::CanvasGroup>();
+    auto& overlayGroup = overlay.Attach<engine::CanvasGroup>();
     MakeImage(overlay, "Dim", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
     const glm::vec2 left = Screen({-50, 0});
 
@@ -184,7 +184,7 @@ TEST_F(HitTest, ClicksRouteThroughCanvasGroups) {
     Tap(left);
     EXPECT_EQ(backClicks, 1) << "a non-blocking group lets the press through to the button";
 
-    auto& panelGroup = panel->AddComponent<engine::CanvasGroup>();
+    auto& panelGroup = panel->Attach<engine::CanvasGroup>();
     panelGroup.interactable = false;
     Tap(left);
     EXPECT_EQ(backClicks, 1) << "a non-interactable group switches the button off";
@@ -211,7 +211,7 @@ TEST_F(HitTest, AWidgetThatCannotBePressedStillSwallowsThePress) {
 TEST_F(HitTest, TurnedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
     front->Owner().SetActive(false);
     // Back is 200×200; as a 400×50 bar turned a quarter it covers x -50..50, y -400..400 (doubled).
-    back->Owner().GetComponent<engine::UiRect>()->size = {400, 50};
+    back->Owner().Find<engine::UiRect>()->size = {400, 50};
     back->GetTransform().SetLocalEulerDegrees({0, 0, 90});
     panel->GetTransform().SetLocalScale({2, 2, 1});
     EXPECT_EQ(ui->ObjectAt(Screen({0, 390})), &back->Owner());
@@ -223,11 +223,11 @@ TEST_F(HitTest, TurnedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
 TEST_F(HitTest, MasksClipThePointer) {
     engine::UiRect& window =
         MakeRect(*canvas, "Window", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 100}});
-    window.Owner().AddComponent<engine::RectMask>();
+    window.Owner().Attach<engine::RectMask>();
     engine::Button& inside = MakeButton(window.Owner(), "Wide", {0, 0}, {300, 50});
     EXPECT_EQ(ui->ObjectAt(Screen({0, 300})), &inside.Owner());
     EXPECT_EQ(ui->ObjectAt(Screen({120, 300})), nullptr) << "outside the mask";
-    inside.Owner().GetComponent<engine::UiRect>()->SetAnchoredPosition({200, 0});
+    inside.Owner().Find<engine::UiRect>()->SetAnchoredPosition({200, 0});
     EXPECT_NE(ui->ProbeClick(inside.Owner()).reason.find("takes no pointer at its centre"), std::string::npos)
         << "scrolled out of its mask";
 }

@@ -23,13 +23,13 @@ class KeyShortcutTest : public UiFixture {
         engine::SceneObject& canvas = MakeCanvas();
         pause = &MakeButton(canvas, "Pause", {-300.0f, 0.0f});
         pause->navigable = false;
-        auto& pauseKeys = pause->Owner().AddComponent<engine::KeyShortcut>();
+        auto& pauseKeys = pause->Owner().Attach<engine::KeyShortcut>();
         pauseKeys.key = Key::Escape;
         pauseKeys.padButton = ShortcutPadButton::Start;
 
         window = &MakeImage(canvas, "Window", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}).Owner();
         resume = &MakeButton(*window, "Resume");
-        resume->Owner().AddComponent<engine::KeyShortcut>().key = Key::Escape;
+        resume->Owner().Attach<engine::KeyShortcut>().key = Key::Escape;
         window->SetActive(false);
 
         pause->ClickListeners().Add([this] {
@@ -69,10 +69,10 @@ class KeyShortcutTest : public UiFixture {
 TEST_F(KeyShortcutTest, EachPressReachesTheWidgetOnTopAndOnlyOne) {
     PressKey(Key::Escape);
     EXPECT_EQ(log, "pause ") << "the window it opened must not close in the same frame";
-    EXPECT_TRUE(window->ActiveInHierarchy());
+    EXPECT_TRUE(window->IsLive());
     PressKey(Key::Escape);
     EXPECT_EQ(log, "pause resume ") << "the covered pause button waits under the window";
-    EXPECT_FALSE(window->ActiveInHierarchy());
+    EXPECT_FALSE(window->IsLive());
     PressPad(engine::GamepadButton::Start);
     EXPECT_EQ(log, "pause resume pause ");
     PressKey(Key::Enter);
@@ -84,10 +84,10 @@ TEST_F(KeyShortcutTest, WaitsWhileTheWidgetCannotBeClicked) {
     pause->interactable = false;
     PressKey(Key::Escape);
     pause->interactable = true;
-    pause->Owner().GetComponent<engine::KeyShortcut>()->SetEnabled(false);
+    pause->Owner().Find<engine::KeyShortcut>()->SetEnabled(false);
     PressKey(Key::Escape);
     EXPECT_EQ(log, "");
-    pause->Owner().GetComponent<engine::KeyShortcut>()->SetEnabled(true);
+    pause->Owner().Find<engine::KeyShortcut>()->SetEnabled(true);
     PressKey(Key::Escape);
     EXPECT_EQ(log, "pause ");
 }
@@ -102,7 +102,7 @@ TEST_F(KeyShortcutTest, AButtonThatIsNotNavigableNeverTakesTheFocus) {
     }
     ui->SetFocus(nullptr);
     // The pointer still presses it, without leaving a focus that Enter could press again.
-    Tap(pause->Owner().GetComponent<engine::UiRect>()->WorldCenter());
+    Tap(pause->Owner().Find<engine::UiRect>()->WorldCenter());
     EXPECT_EQ(log, "pause ");
     EXPECT_EQ(ui->Focused(), nullptr);
 }

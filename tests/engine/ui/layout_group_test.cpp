@@ -36,7 +36,7 @@ TEST_P(RowLayout, PlacesChildrenWithSpacingPaddingAndAlignment) {
     const RowCase& c = GetParam();
     engine::UiRect& row =
         MakeRect(MakeCanvas(), "Row", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}});
-    auto& layout = row.Owner().AddComponent<engine::HorizontalLayout>();
+    auto& layout = row.Owner().Attach<engine::HorizontalLayout>();
     layout.spacing = c.spacing;
     layout.padding = c.padding;
     layout.childAlignment = c.alignment;
@@ -49,7 +49,7 @@ TEST_P(RowLayout, PlacesChildrenWithSpacingPaddingAndAlignment) {
         children.push_back(&MakeRect(row.Owner(), "Child" + std::to_string(children.size()),
                                      RectSpec{{}, {}, {0.3f, 0.7f}, {}, size}));
     }
-    auto& element = children[1]->Owner().AddComponent<engine::LayoutHint>();
+    auto& element = children[1]->Owner().Attach<engine::LayoutHint>();
     element.preferredWidth = 200;
     element.preferredHeight = 80;
     layout.ForceLayoutUpdate();
@@ -139,23 +139,23 @@ class LayoutTest : public UiFixture {
 TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
     engine::UiRect& column =
         MakeRect(*canvas, "Menu", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 400}});
-    auto& layout = column.Owner().AddComponent<engine::VerticalLayout>();
+    auto& layout = column.Owner().Attach<engine::VerticalLayout>();
     layout.spacing = 20;
     layout.padding.top = 10;
     layout.childAlignment = Alignment::UpperCenter;
     engine::Button& play = MakeButton(column.Owner(), "Play", {}, {160, 60});
     engine::Button& quit = MakeButton(column.Owner(), "Quit", {}, {160, 60});
     Frames(1);
-    ExpectNear(quit.Owner().GetComponent<engine::UiRect>()->WorldCenter(),
+    ExpectNear(quit.Owner().Find<engine::UiRect>()->WorldCenter(),
                Screen({0, 200 - 10 - 60 - 20 - 30}));
 
     // A button added and one hidden during a frame: positions are current right after the update.
     engine::Button& shop = MakeButton(column.Owner(), "Shop", {}, {160, 60});
-    shop.Owner().SetSiblingIndex(0);
+    shop.Owner().MoveToIndex(0);
     play.Owner().SetActive(false);
     layout.ForceLayoutUpdate();
-    ExpectNear(shop.Owner().GetComponent<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 30}));
-    ExpectNear(quit.Owner().GetComponent<engine::UiRect>()->WorldCenter(),
+    ExpectNear(shop.Owner().Find<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 30}));
+    ExpectNear(quit.Owner().Find<engine::UiRect>()->WorldCenter(),
                Screen({0, 200 - 10 - 60 - 20 - 30}));
     EXPECT_TRUE(ui->ClickAt(quit.Owner())) << "hit testing sees the new layout at once";
 }
@@ -163,10 +163,10 @@ TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
 TEST_F(LayoutTest, IgnoredChildrenKeepTheirPlace) {
     engine::UiRect& row =
         MakeRect(*canvas, "Row", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {600, 100}});
-    row.Owner().AddComponent<engine::HorizontalLayout>();
+    row.Owner().Attach<engine::HorizontalLayout>();
     engine::UiRect& badge =
         MakeRect(row.Owner(), "Badge", RectSpec{{1, 1}, {1, 1}, {1, 1}, {0, 0}, {30, 30}});
-    badge.Owner().AddComponent<engine::LayoutHint>().ignoreLayout = true;
+    badge.Owner().Attach<engine::LayoutHint>().ignoreLayout = true;
     engine::UiRect& item = MakeRect(row.Owner(), "Item", RectSpec{{}, {}, {0.5f, 0.5f}, {}, {100, 100}});
     ui->ForceLayoutUpdate();
     ExpectNear(badge.CanvasRect().min, {270, 20});
@@ -176,16 +176,16 @@ TEST_F(LayoutTest, IgnoredChildrenKeepTheirPlace) {
 TEST_F(LayoutTest, AFitToContentGrowsARowWithItsChildrenAndText) {
     engine::UiRect& row =
         MakeRect(*canvas, "Content", RectSpec{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {10, 10}});
-    auto& layout = row.Owner().AddComponent<engine::HorizontalLayout>();
+    auto& layout = row.Owner().Attach<engine::HorizontalLayout>();
     layout.spacing = 10;
     layout.padding = engine::Padding{20, 20, 5, 5};
     layout.controlChildWidth = true;
     layout.controlChildHeight = true;
-    auto& fitter = row.Owner().AddComponent<engine::FitToContent>();
+    auto& fitter = row.Owner().Attach<engine::FitToContent>();
     fitter.horizontalFit = engine::FitMode::Preferred;
     fitter.verticalFit = engine::FitMode::Preferred;
     for (const char* label : {"Play", "Options"}) {
-        auto& text = MakeRect(row.Owner(), label).Owner().AddComponent<engine::Text>();
+        auto& text = MakeRect(row.Owner(), label).Owner().Attach<engine::Text>();
         text.text = label;
         text.fontSize = 20;
     }
@@ -194,7 +194,7 @@ TEST_F(LayoutTest, AFitToContentGrowsARowWithItsChildrenAndText) {
     ExpectNear(row.RectSize(), {20 + 40 + 10 + 70 + 20, 5 + 24 + 5});
     ExpectNear(row.CanvasRect().min, {-960, -17});
 
-    auto& more = MakeRect(row.Owner(), "Quit").Owner().AddComponent<engine::Text>();
+    auto& more = MakeRect(row.Owner(), "Quit").Owner().Attach<engine::Text>();
     more.text = "Quit";
     more.fontSize = 20;
     ui->ForceLayoutUpdate();

@@ -21,9 +21,9 @@ class ScrollViewTest : public UiFixture {
         engine::SceneObject& canvas = MakeCanvas();
         engine::Image& frame =
             MakeImage(canvas, "Levels", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 200}});
-        view = &frame.Owner().AddComponent<ScrollView>();
+        view = &frame.Owner().Attach<ScrollView>();
         viewport = &MakeRect(frame.Owner(), "Viewport", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0}});
-        viewport->Owner().AddComponent<engine::RectMask>();
+        viewport->Owner().Attach<engine::RectMask>();
         content = &MakeRect(viewport->Owner(), "Content",
                             RectSpec{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {1000, 200}});
         button = &MakeButton(content->Owner(), "Level1", {-400, 0}, {100, 100});
@@ -33,7 +33,7 @@ class ScrollViewTest : public UiFixture {
         button->ClickListeners().Add([this] { ++clicks; });
         Frames(1);
     }
-    float X() const { return content->anchoredPosition.x; }
+    float X() const { return content->anchorOffset.x; }
 
     ScrollView* view = nullptr;
     engine::UiRect* viewport = nullptr;
@@ -50,7 +50,7 @@ TEST_F(ScrollViewTest, NormalizedPositionMapsTheScrollableRange) {
     EXPECT_FLOAT_EQ(view->HorizontalNormalizedPosition(), 0.5f);
     view->SetNormalizedPosition({1.0f, 0.7f});
     EXPECT_FLOAT_EQ(X(), -600.0f);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0.0f) << "the vertical axis is off";
+    EXPECT_FLOAT_EQ(content->anchorOffset.y, 0.0f) << "the vertical axis is off";
     EXPECT_FLOAT_EQ(view->VerticalNormalizedPosition(), 0.0f) << "content as tall as the view reads 0";
 }
 
@@ -78,7 +78,7 @@ TEST_F(ScrollViewTest, DraggingMovesTheContentWithinItsBounds) {
 }
 
 TEST_F(ScrollViewTest, ADragOnAButtonScrollsInsteadOfClicking) {
-    const glm::vec2 onButton = button->Owner().GetComponent<engine::UiRect>()->WorldCenter();
+    const glm::vec2 onButton = button->Owner().Find<engine::UiRect>()->WorldCenter();
     Tap(onButton);
     EXPECT_EQ(clicks, 1);
     Pointer(PointerEvent::Down(onButton));

@@ -24,7 +24,7 @@ class SliderValues : public UiFixture, public ::testing::WithParamInterface<Valu
 
 TEST_P(SliderValues, ValuesAreClampedAndRounded) {
     const ValueCase& c = GetParam();
-    auto& slider = MakeRect(MakeCanvas(), "Slider").Owner().AddComponent<Slider>();
+    auto& slider = MakeRect(MakeCanvas(), "Slider").Owner().Attach<Slider>();
     slider.minValue = c.min;
     slider.maxValue = c.max;
     slider.wholeNumbers = c.whole;
@@ -56,7 +56,7 @@ class SliderTest : public UiFixture {
         engine::SceneObject& canvas = MakeCanvas();
         engine::Image& background =
             MakeImage(canvas, "Volume", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 40}});
-        slider = &background.Owner().AddComponent<Slider>();
+        slider = &background.Owner().Attach<Slider>();
         slider->targetGraphic.Reset(&background);
         engine::UiRect& fillArea =
             MakeRect(background.Owner(), "FillArea", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, 0}});
@@ -66,8 +66,8 @@ class SliderTest : public UiFixture {
             MakeRect(background.Owner(), "HandleArea", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-20, 0}});
         handle = &MakeImage(handleArea.Owner(), "Handle", RectSpec{{0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {20, 0}})
                       .Owner();
-        slider->fillRect.Reset(fill->GetComponent<engine::UiRect>());
-        slider->handleRect.Reset(handle->GetComponent<engine::UiRect>());
+        slider->fillRect.Reset(fill->Find<engine::UiRect>());
+        slider->handleRect.Reset(handle->Find<engine::UiRect>());
         slider->ValueChangedListeners().Add([this](float v) { heard.push_back(v); });
     }
     // Screen point at `fraction` of the 380-unit slide area.
@@ -95,15 +95,15 @@ TEST_F(SliderTest, FillAndHandleFollowTheValue) {
     slider->SetValue(12.5f);
     ui->ForceLayoutUpdate();
     EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.25f);
-    const engine::Rect fillRect = fill->GetComponent<engine::UiRect>()->CanvasRect();
+    const engine::Rect fillRect = fill->Find<engine::UiRect>()->CanvasRect();
     ExpectNear(fillRect.min, {-190.0f, -20.0f});
     ExpectNear(fillRect.size, {95.0f, 40.0f});
-    ExpectNear(handle->GetComponent<engine::UiRect>()->WorldCenter(), At(0.25f));
+    ExpectNear(handle->Find<engine::UiRect>()->WorldCenter(), At(0.25f));
 
     slider->direction = engine::SliderDirection::RightToLeft;
     ui->ForceLayoutUpdate();
-    ExpectNear(fill->GetComponent<engine::UiRect>()->CanvasRect().min, {190.0f - 95.0f, -20.0f});
-    ExpectNear(handle->GetComponent<engine::UiRect>()->WorldCenter(), At(0.75f));
+    ExpectNear(fill->Find<engine::UiRect>()->CanvasRect().min, {190.0f - 95.0f, -20.0f});
+    ExpectNear(handle->Find<engine::UiRect>()->WorldCenter(), At(0.75f));
 }
 
 TEST_F(SliderTest, PressingAndDraggingSetTheValue) {
@@ -146,8 +146,8 @@ TEST_F(UiFixture, SliderBindingsReceiveTheNewValue) {
         "onValueChanged": [{"target": {"ref": 2, "component": "Slider"}, "operation": "Click"}]}}]}]}]})");
     ASSERT_TRUE(E().Scenes().LoadBuildList());
     ASSERT_NE(E().Scenes().LoadSceneNow("Settings"), nullptr);
-    auto* master = E().FindByPath("Settings:/Canvas/Master")->GetComponent<Slider>();
-    auto* mirror = E().FindByPath("Settings:/Canvas/Mirror")->GetComponent<Slider>();
+    auto* master = E().FindByPath("Settings:/Canvas/Master")->Find<Slider>();
+    auto* mirror = E().FindByPath("Settings:/Canvas/Mirror")->Find<Slider>();
     master->SetValue(0.75f);
     EXPECT_FLOAT_EQ(mirror->Value(), 0.75f);
     EXPECT_TRUE(

@@ -44,7 +44,7 @@ class NarrowMetrics final : public engine::TextMetrics {
 };
 
 TEST_F(UiFixture, TheRenderersMetricsReplaceTheApproximateOnes) {
-    auto& text = MakeRect(MakeCanvas(), "Label").Owner().AddComponent<engine::Text>();
+    auto& text = MakeRect(MakeCanvas(), "Label").Owner().Attach<engine::Text>();
     text.text = "Settings";
     text.fontSize = 40;
     EXPECT_FLOAT_EQ(text.PreferredSize(ui->Metrics(), 0).x, 160.0f);

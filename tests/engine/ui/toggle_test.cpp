@@ -27,7 +27,7 @@ class ToggleTest : public UiFixture {
                                                 {0.5f, 0.5f},
                                                 {120.0f * static_cast<float>(index), 0},
                                                 {100, 100}});
-        auto& toggle = box.Owner().AddComponent<Toggle>();
+        auto& toggle = box.Owner().Attach<Toggle>();
         toggle.targetGraphic.Reset(&box);
         toggle.checkMark.Reset(&MakeImage(box.Owner(), "Check"));
         toggle.SetIsOnWithoutNotify(on);
@@ -57,7 +57,7 @@ TEST_F(ToggleTest, ValueChangedOnlyOnARealChange) {
 }
 
 TEST_F(ToggleTest, AGroupKeepsOneOn) {
-    auto& group = canvas->AddComponent<ToggleGroup>();
+    auto& group = canvas->Attach<ToggleGroup>();
     std::vector<Toggle*> quality{&MakeToggle("Low", 0, true), &MakeToggle("Mid", 1), &MakeToggle("High", 2)};
     for (Toggle* t : quality) {
         t->SetGroup(&group);
@@ -92,7 +92,7 @@ TEST_F(ToggleTest, AGroupKeepsOneOn) {
 }
 
 TEST_F(ToggleTest, DisabledTogglesLeaveTheirGroup) {
-    auto& group = canvas->AddComponent<ToggleGroup>();
+    auto& group = canvas->Attach<ToggleGroup>();
     Toggle& a = MakeToggle("A", 0, true);
     Toggle& b = MakeToggle("B", 1);
     a.SetGroup(&group);
@@ -117,9 +117,9 @@ TEST_F(UiFixture, TogglesJoinTheirAuthoredGroupAndBindBools) {
     {"id": 4, "name": "Echo", "components": [{"type": "UiRect"}, {"type": "Toggle"}]}]}]})");
     ASSERT_TRUE(E().Scenes().LoadBuildList());
     ASSERT_NE(E().Scenes().LoadSceneNow("Options"), nullptr);
-    auto* q3 = E().FindByPath("Options:/Canvas/Q3")->GetComponent<Toggle>();
-    auto* q4 = E().FindByPath("Options:/Canvas/Q4")->GetComponent<Toggle>();
-    auto* echo = E().FindByPath("Options:/Canvas/Echo")->GetComponent<Toggle>();
+    auto* q3 = E().FindByPath("Options:/Canvas/Q3")->Find<Toggle>();
+    auto* q4 = E().FindByPath("Options:/Canvas/Q4")->Find<Toggle>();
+    auto* echo = E().FindByPath("Options:/Canvas/Echo")->Find<Toggle>();
     q4->SetIsOn(true);
     EXPECT_FALSE(q3->IsOn());
     EXPECT_TRUE(echo->IsOn());

@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_rect.h"
 #include "tests/support/engine_fixture.h"
 
@@ -26,7 +26,7 @@ struct RectSpec {
     glm::vec2 size{100.0f};
 };
 
-// A booted engine with one empty scene and helpers to build interface trees in code. The screen is
+// A booted engine with one empty scene and helpers to build UI trees in code. The screen is
 // 1920×1080 and canvases default to that reference resolution, so canvas units are pixels and the
 // canvas origin is the screen centre (960, 540).
 class UiFixture : public EngineFixture {
@@ -35,32 +35,32 @@ class UiFixture : public EngineFixture {
         EngineFixture::SetUp();
         ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
-        ui = E().FindExtension<engine::InterfaceSystem>();
+        ui = E().FindExtension<engine::UiSystem>();
         ASSERT_NE(ui, nullptr);
     }
 
     engine::SceneObject& MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {
         engine::SceneObject& o = scene->CreateObject(name);
-        o.AddComponent<engine::UiRect>();
-        o.AddComponent<engine::Canvas>().sortOrder = sortOrder;
+        o.Attach<engine::UiRect>();
+        o.Attach<engine::Canvas>().sortOrder = sortOrder;
         return o;
     }
 
     engine::UiRect& MakeRect(engine::SceneObject& parent, const std::string& name,
                              const RectSpec& recipe = {}) {
         engine::SceneObject& o = scene->CreateObject(name, &parent);
-        auto& rect = o.AddComponent<engine::UiRect>();
+        auto& rect = o.Attach<engine::UiRect>();
         rect.anchorMin = recipe.anchorMin;
         rect.anchorMax = recipe.anchorMax;
         rect.pivot = recipe.pivot;
-        rect.anchoredPosition = recipe.position;
+        rect.anchorOffset = recipe.position;
         rect.size = recipe.size;
         return rect;
     }
 
     engine::Image& MakeImage(engine::SceneObject& parent, const std::string& name,
                              const RectSpec& recipe = {}) {
-        return MakeRect(parent, name, recipe).Owner().AddComponent<engine::Image>();
+        return MakeRect(parent, name, recipe).Owner().Attach<engine::Image>();
     }
 
     // A button with its own image as the tint target, at `position` (canvas units from the parent's
@@ -69,7 +69,7 @@ class UiFixture : public EngineFixture {
                                glm::vec2 size = {100.0f, 100.0f}) {
         engine::Image& image =
             MakeImage(parent, name, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
-        auto& button = image.Owner().AddComponent<engine::Button>();
+        auto& button = image.Owner().Attach<engine::Button>();
         button.targetGraphic.Reset(&image);
         return button;
     }
@@ -92,7 +92,7 @@ class UiFixture : public EngineFixture {
     }
 
     engine::Scene* scene = nullptr;
-    engine::InterfaceSystem* ui = nullptr;
+    engine::UiSystem* ui = nullptr;
 };
 
 // Names table cases after their `name` field.

@@ -85,7 +85,7 @@ TEST_F(UiRectTest, TheTransformFollowsAndAMovedTransformMovesTheRectangle) {
     // What a position tween does: move the transform; the rectangle follows it.
     child.GetTransform().SetLocalPosition({-150.0f, -50.0f, 0.0f});
     ui->ForceLayoutUpdate();
-    ExpectNear(child.anchoredPosition, {50.0f, 50.0f});
+    ExpectNear(child.anchorOffset, {50.0f, 50.0f});
     ExpectNear(child.WorldCenter(), Screen({-150.0f, -50.0f}));
 
     // And the other way: a new anchored position moves the transform at once.
@@ -104,7 +104,7 @@ TEST_F(UiRectTest, ReparentingKeepsTheWorldPlaceAndRebasesTheAnchoredPosition) {
     ui->ForceLayoutUpdate();
     ExpectNear(child.WorldCenter(), before);
     // Canvas point (10, 0) measured from Other's centre anchor at (-960+100+150, -540+100+150).
-    ExpectNear(child.anchoredPosition, glm::vec2(10.0f, 0.0f) - glm::vec2(-710.0f, -290.0f));
+    ExpectNear(child.anchorOffset, glm::vec2(10.0f, 0.0f) - glm::vec2(-710.0f, -290.0f));
 }
 
 TEST_F(UiRectTest, ConversionsFollowScaleAndRotationOfTheParents) {
@@ -132,11 +132,11 @@ TEST_F(UiRectTest, FieldsAreReadFromContentThroughTheSceneLoader) {
    "children": [
     {"id": 2, "name": "Bar", "components": [
       {"type": "UiRect", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
-                                    "anchoredPosition": [0, -10], "size": [-40, 60]}}]}]}]})");
+                                    "anchorOffset": [0, -10], "size": [-40, 60]}}]}]}]})");
     ASSERT_TRUE(E().Scenes().LoadBuildList());
     ASSERT_NE(E().Scenes().LoadSceneNow("Menu"), nullptr);
     ui->ForceLayoutUpdate();
-    auto* bar = E().FindByPath("Menu:/Canvas/Bar")->GetComponent<UiRect>();
+    auto* bar = E().FindByPath("Menu:/Canvas/Bar")->Find<UiRect>();
     ASSERT_NE(bar, nullptr);
     // Canvas of 960×540 units scaled by 2 onto the 1920×1080 screen.
     const Rect canvasRect = bar->CanvasRect();

@@ -20,7 +20,7 @@ class AudioConfigurationTest : public AudioContentFixture {
     void SetUp() override {
         AudioContentFixture::SetUp();
         Boot(false);
-        source = &E().Scenes().ActiveScene()->CreateObject("Speaker").AddComponent<engine::AudioSource>();
+        source = &E().Scenes().ActiveScene()->CreateObject("Speaker").Attach<engine::AudioSource>();
         source->SetPlayOnAwake(false);
     }
     engine::AudioSource* source = nullptr;

@@ -108,7 +108,7 @@ class AudioContentFixture : public EngineFixture {
         musicConfig = Asset<game::AudioConfigurationSO>("audio/configs/Music");
         mixer = Asset<engine::AudioMixer>("audio/mixer/GameMixer");
         system = E().FindExtension<engine::AudioSystem>();
-        manager = E().FindComponent<game::AudioManager>(true);
+        manager = E().FindInScenes<game::AudioManager>(true);
     }
 
     template <class T>
@@ -129,7 +129,7 @@ class AudioContentFixture : public EngineFixture {
         std::vector<game::SoundEmitter*> out;
         if (const engine::SceneObject* root = pool->ExistingRoot()) {
             for (size_t i = 0; i < root->ChildCount(); ++i) {
-                out.push_back(root->Child(i)->GetComponent<game::SoundEmitter>());
+                out.push_back(root->Child(i)->Find<game::SoundEmitter>());
             }
         }
         return out;
@@ -138,7 +138,7 @@ class AudioContentFixture : public EngineFixture {
     std::vector<game::SoundEmitter*> Busy() const {
         std::vector<game::SoundEmitter*> out;
         for (game::SoundEmitter* e : AllEmitters()) {
-            if (e->Owner().ActiveSelf()) {
+            if (e->Owner().ActiveFlag()) {
                 out.push_back(e);
             }
         }
@@ -200,7 +200,7 @@ class AudioManagerFixture : public AudioContentFixture {
         return music->RaisePlayEvent(Cue(cue), musicConfig, {});
     }
     engine::AudioSource& SourceOf(game::SoundEmitter* e) {
-        return *e->Owner().GetComponent<engine::AudioSource>();
+        return *e->Owner().Find<engine::AudioSource>();
     }
     // No member is on the pool's stack twice.
     bool StackIsUnique() const {

@@ -100,7 +100,7 @@ TEST_F(AudioManagerMendsTest, AnEmptyMusicCueFadesTheOldTrackOutAndPlaysSilence)
     EXPECT_EQ(silent->GetClip(), nullptr);
     EXPECT_FALSE(silent->IsPlaying());
     RunSeconds(3);
-    EXPECT_FALSE(old->Owner().ActiveSelf()) << "the old track faded out and was pooled";
+    EXPECT_FALSE(old->Owner().ActiveFlag()) << "the old track faded out and was pooled";
     EXPECT_EQ(Playing(), 0);
     Music("TrackB");
     EXPECT_TRUE(manager->MusicSoundEmitter()->IsPlaying());

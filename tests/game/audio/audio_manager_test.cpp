@@ -97,7 +97,7 @@ TEST_F(AudioManagerTest, FinishingALoopLetsItPlayToTheEndOfItsPass) {
     EXPECT_EQ(Idle(), 9u);
     Frames(1);
     EXPECT_EQ(Idle(), 10u);
-    EXPECT_FALSE(emitter->Owner().ActiveSelf());
+    EXPECT_FALSE(emitter->Owner().ActiveFlag());
 }
 
 TEST_F(AudioManagerTest, FinishingAKeyNeverIssuedWarnsAndFails) {
@@ -149,11 +149,11 @@ TEST_P(MusicCrossFadeTest, OldTrackFadesOutOverTwoSecondsNewOneRisesOverOne) {
     EXPECT_FLOAT_EQ(SourceOf(next).Volume(), 0.8f);
     EXPECT_GT(SourceOf(old).Volume(), 0.0f);
     EXPECT_LT(SourceOf(old).Volume(), 0.8f);
-    EXPECT_TRUE(old->Owner().ActiveSelf());
+    EXPECT_TRUE(old->Owner().ActiveFlag());
     Frames(59);
-    EXPECT_TRUE(old->Owner().ActiveSelf());
+    EXPECT_TRUE(old->Owner().ActiveFlag());
     Frames(1);
-    EXPECT_FALSE(old->Owner().ActiveSelf()) << "pooled once silent";
+    EXPECT_FALSE(old->Owner().ActiveFlag()) << "pooled once silent";
     EXPECT_EQ(SourceOf(old).Volume(), 0.0f);
     EXPECT_EQ(Idle(), 9u);
     EXPECT_TRUE(next->IsPlaying());

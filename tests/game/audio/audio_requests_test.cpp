@@ -86,7 +86,7 @@ class AudioCueComponentTest : public AudioManagerFixture {
         engine::SceneObject& object = E().Scenes().ActiveScene()->CreateObject("Speaker");
         object.SetActive(false);
         object.GetTransform().SetPosition({3, 0, 4});
-        auto& component = object.AddComponent<game::AudioCue>();
+        auto& component = object.Attach<game::AudioCue>();
         component._audioCue.Reset(Cue(cue));
         component._playOnStart = playOnStart;
         component._audioCueEventChannel.Reset(sfx);
@@ -166,7 +166,7 @@ class AudioPlayerTest : public AudioManagerFixture {
     game::AudioPlayer& MakePlayer(game::GameSceneSO* scene) {
         engine::SceneObject& object = E().Scenes().ActiveScene()->CreateObject("Player");
         object.SetActive(false);
-        auto& player = object.AddComponent<game::AudioPlayer>();
+        auto& player = object.Attach<game::AudioPlayer>();
         player._thisSceneSO.Reset(scene);
         player._musicAudioConfig.Reset(musicConfig);
         player._uiSfxAudioConfig.Reset(sfxConfig);

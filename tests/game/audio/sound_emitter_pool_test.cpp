@@ -30,7 +30,7 @@ class SoundEmitterPoolTest : public AudioContentFixture {
     }
     static bool AllActive(const std::vector<SoundEmitter*>& emitters, bool active) {
         for (const SoundEmitter* e : emitters) {
-            if (!e || e->Owner().ActiveSelf() != active) {
+            if (!e || e->Owner().ActiveFlag() != active) {
                 return false;
             }
         }
@@ -89,8 +89,8 @@ TEST_F(SoundEmitterPoolTest, ReturnedMembersComeBackLastInFirstOut) {
     Member b = pool->Request();
     pool->Return(a);
     pool->Return(b);
-    EXPECT_FALSE(a->Owner().ActiveSelf());
-    EXPECT_FALSE(b->Owner().ActiveSelf());
+    EXPECT_FALSE(a->Owner().ActiveFlag());
+    EXPECT_FALSE(b->Owner().ActiveFlag());
     EXPECT_EQ(pool->Request().Get(), b.Get());
     EXPECT_EQ(pool->Request().Get(), a.Get());
 }

@@ -27,7 +27,7 @@ class SoundEmitterTest : public AudioContentFixture {
     }
     // Frames count from here.
     void Mark() { origin = E().GetTime().FrameCount(); }
-    engine::AudioSource& Source() { return *emitter->Owner().GetComponent<engine::AudioSource>(); }
+    engine::AudioSource& Source() { return *emitter->Owner().Find<engine::AudioSource>(); }
     void Play(const char* clip, bool loop) {
         Mark();
         emitter->PlayAudioClip(ClipNamed(clip), sfxConfig, loop, {1, 2, 3});

@@ -26,7 +26,7 @@ class FadeControllerTest : public UiFixture {
         image->color = game::FadeEventChannelSO::kTransparentBlack;
         engine::SceneObject& holder = scene->CreateObject("FadeController");
         holder.SetActive(false);
-        controller = &holder.AddComponent<game::FadeController>();
+        controller = &holder.Attach<game::FadeController>();
         controller->fadeImage.Reset(image);
         controller->fadeChannel.Reset(channel);
         holder.SetActive(true);

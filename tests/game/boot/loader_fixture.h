@@ -98,7 +98,7 @@ class LoaderFixture : public EngineFixture {
         toggle = Asset<game::BoolEventChannelSO>("channels/ToggleLoadingScreen");
         fade = Asset<game::FadeEventChannelSO>("channels/FadeRequest");
         ready = Asset<game::VoidEventChannelSO>("channels/SceneReady");
-        loader = E().FindComponent<game::SceneLoader>();
+        loader = E().FindInScenes<game::SceneLoader>();
         ASSERT_NE(loader, nullptr);
         toggle->OnEventRaised.Subscribe(this, &LoaderFixture::HearToggle);
         fade->OnEventRaised.Subscribe(this, &LoaderFixture::HearFade);

@@ -27,7 +27,7 @@ class LoadingInterfaceTest : public UiFixture {
 
         engine::SceneObject& loaderObject = scene->CreateObject("SceneLoader");
         loaderObject.SetActive(false);
-        loader = &loaderObject.AddComponent<game::SceneLoader>();
+        loader = &loaderObject.Attach<game::SceneLoader>();
 
         engine::SceneObject& canvas = MakeCanvas();
         screen = &MakeRect(canvas, "LoadingInterface").Owner();
@@ -36,7 +36,7 @@ class LoadingInterfaceTest : public UiFixture {
 
         engine::SceneObject& holder = scene->CreateObject("LoadingInterfaceController");
         holder.SetActive(false);
-        controller = &holder.AddComponent<game::LoadingInterfaceController>();
+        controller = &holder.Attach<game::LoadingInterfaceController>();
         controller->sceneLoader.Reset(loader);
         controller->loadingFillImage.Reset(fill);
         controller->loadingInterface.Reset(screen);
@@ -64,7 +64,7 @@ TEST_F(LoadingInterfaceTest, TheToggleShowsAndHidesTheScreenAndEmptiesTheBar) {
     fill->fillAmount = 0.7f;
     toggle->RaiseEvent(true);
     EXPECT_TRUE(controller->isActive);
-    EXPECT_TRUE(screen->ActiveSelf());
+    EXPECT_TRUE(screen->ActiveFlag());
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
 
     loader->sceneLoadProgress = 1.0f;
@@ -72,7 +72,7 @@ TEST_F(LoadingInterfaceTest, TheToggleShowsAndHidesTheScreenAndEmptiesTheBar) {
     ASSERT_GT(controller->elapsedTime, 0.0f);
     toggle->RaiseEvent(false);
     EXPECT_FALSE(controller->isActive);
-    EXPECT_FALSE(screen->ActiveSelf());
+    EXPECT_FALSE(screen->ActiveFlag());
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
     EXPECT_FLOAT_EQ(controller->elapsedTime, 0.0f);
 
@@ -136,7 +136,7 @@ TEST_F(LoadingInterfaceTest, ADisabledControllerHearsNoToggle) {
     controller->SetEnabled(false);
     toggle->RaiseEvent(true);
     EXPECT_FALSE(controller->isActive);
-    EXPECT_FALSE(screen->ActiveSelf());
+    EXPECT_FALSE(screen->ActiveFlag());
 }
 
 }  // namespace

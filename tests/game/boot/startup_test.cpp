@@ -35,15 +35,15 @@ class StartupTest : public EngineFixture {
     bool Loaded(const char* scene) { return E().Scenes().IsLoaded(scene); }
     bool PanelShown() {
         engine::SceneObject* panel = E().FindByPath("Startup:/PrivacyPolicyPanel");
-        return panel && panel->ActiveInHierarchy();
+        return panel && panel->IsLive();
     }
     bool InMainMenu() {
         return Loaded("MainMenu") && !Loaded("Startup") && E().Scenes().ActiveScene()->Name() == "MainMenu";
     }
     bool Click(const char* button) {
         engine::SceneObject* object = E().FindByPath(std::string("//") + button);
-        return object && object->GetComponent<engine::Button>() &&
-               object->GetComponent<engine::Button>()->Click();
+        return object && object->Find<engine::Button>() &&
+               object->Find<engine::Button>()->Click();
     }
     game::BoolEventChannelSO* Toggle() {
         return E().Assets().Load<game::BoolEventChannelSO>("channels/ToggleLoadingScreen");
@@ -123,7 +123,7 @@ TEST_F(StartupTest, ThePolicyPageOpensAndTheWindowStays) {
     Frames(60);
     EXPECT_TRUE(PanelShown());
     for (const char* button : {"AcceptButton", "DeclineButton", "PrivacyPolicyButton"}) {
-        EXPECT_TRUE(E().FindByPath(std::string("//") + button)->ActiveInHierarchy()) << button;
+        EXPECT_TRUE(E().FindByPath(std::string("//") + button)->IsLive()) << button;
     }
     EXPECT_FALSE(E().App().IsQuitRequested());
 }

@@ -23,8 +23,8 @@ class CoinsTextUITest : public UiFixture {
     game::CoinsTextUI& MakeLabel(const std::string& name) {
         engine::SceneObject& label = MakeRect(*canvas, name).Owner();
         label.SetActive(false);
-        auto& coins = label.AddComponent<game::CoinsTextUI>();
-        coins._coinsText.Reset(&label.AddComponent<engine::Text>());
+        auto& coins = label.Attach<game::CoinsTextUI>();
+        coins._coinsText.Reset(&label.Attach<engine::Text>());
         return coins;
     }
     static const std::string& Shown(const game::CoinsTextUI& label) { return label._coinsText->text; }

@@ -174,8 +174,8 @@ class ChannelReceivers : public EventChannelsTest {
   {"name": "Second", "components": [{"type": "ChannelProbe", "fields": {"channel": "asset:channels/IntEventChannelSO"}}]}
 ]})");
         ASSERT_TRUE(E().Boot());
-        first = E().FindByPath("Main:/First")->GetComponent<ChannelProbe>();
-        second = E().FindByPath("Main:/Second")->GetComponent<ChannelProbe>();
+        first = E().FindByPath("Main:/First")->Find<ChannelProbe>();
+        second = E().FindByPath("Main:/Second")->Find<ChannelProbe>();
         channel = &Channel<game::IntEventChannelSO>("IntEventChannelSO");
     }
     ChannelProbe* first = nullptr;
@@ -223,7 +223,7 @@ TEST_F(ChannelReceivers, ADestroyedReceiverThatNeverUnsubscribedIsNotCalled) {
     engine::TypeRegistry::Global().Register<ForgetfulProbe>("ForgetfulProbe");
     engine::SceneObject& holder = E().Scenes().ActiveScene()->CreateObject("Forgetful");
     holder.SetActive(false);
-    holder.AddComponent<ForgetfulProbe>().channel.Reset(channel);
+    holder.Attach<ForgetfulProbe>().channel.Reset(channel);
     holder.SetActive(true);
     ForgetfulProbe::heard = 0;
     channel->RaiseEvent(1);

@@ -18,9 +18,9 @@ class AutopilotDriverTest : public GameplayFixture {
         PlaceCar({0.0f, 0.0f, 0.0f});
     }
     game::AutopilotDriver& Drive(std::vector<glm::vec3> points) {
-        auto* d = Car().GetComponent<game::AutopilotDriver>();
+        auto* d = Car().Find<game::AutopilotDriver>();
         if (!d) {
-            d = &Car().AddComponent<game::AutopilotDriver>();
+            d = &Car().Attach<game::AutopilotDriver>();
         }
         d->SetEnabled(false);
         d->waypoints = std::move(points);

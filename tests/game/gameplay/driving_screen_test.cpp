@@ -16,7 +16,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -84,21 +84,21 @@ class DrivingScreenTest : public EngineFixture {
         ASSERT_TRUE(FramesUntil(
             [&] {
                 return E().Scenes().IsLoaded(level.scene) && LoaderIdle() &&
-                       game::CarAccess::ActivePlayer(E());
+                       game::cars::ActivePlayer(E());
             },
             1200));
         // The level's own introduction hides the driving screen from its first frames.
         Frames(5);
-        ASSERT_TRUE(FramesUntil([&] { return Object("").ActiveInHierarchy(); }, 3600));
-        ui = E().FindExtension<engine::InterfaceSystem>();
-        manager = E().FindComponent<game::GameManager>();
+        ASSERT_TRUE(FramesUntil([&] { return Object("").IsLive(); }, 3600));
+        ui = E().FindExtension<engine::UiSystem>();
+        manager = E().FindInScenes<game::GameManager>();
         car = vehicle::Vehicles(E()).ActivePlayerVehicle();
         ASSERT_TRUE(ui && manager && car);
         ui->ForceLayoutUpdate();
     }
 
     bool LoaderIdle() {
-        const auto* loader = E().FindComponent<game::SceneLoader>();
+        const auto* loader = E().FindInScenes<game::SceneLoader>();
         return loader && !loader->isLoading;
     }
     // An object of the driving screen, by its path below DrivingInterface ("" for itself).
@@ -144,18 +144,18 @@ class DrivingScreenTest : public EngineFixture {
     void Release(engine::SceneObject& o, int pointer = 0) {
         ui->QueuePointer(PointerEvent::Up(CentreOf(o), pointer));
     }
-    std::string SpeedText() { return Object("SpeedReadout/Value").GetComponent<engine::Text>()->text; }
+    std::string SpeedText() { return Object("SpeedReadout/Value").Find<engine::Text>()->text; }
     float Heading() const {
         const glm::vec3 forward = car->GetTransform().Forward();
         return glm::degrees(std::atan2(forward.x, forward.z));
     }
     engine::AudioSource& EngineSource() {
-        return *car->Owner().Find("EngineSound")->GetComponent<engine::AudioSource>();
+        return *car->Owner().Find("EngineSound")->Find<engine::AudioSource>();
     }
     float EngineGain() { return E().FindExtension<engine::AudioSystem>()->EffectiveGain(EngineSource()); }
 
     std::string scene;
-    engine::InterfaceSystem* ui = nullptr;
+    engine::UiSystem* ui = nullptr;
     game::GameManager* manager = nullptr;
     vehicle::Vehicle* car = nullptr;
 };
@@ -180,8 +180,8 @@ class EveryDrivingScreen : public DrivingScreenTest, public ::testing::WithParam
 TEST_P(EveryDrivingScreen, ShowsTheStoredControlsClearOfTheOtherWidgetsAndUnderTheWindows) {
     const int scheme = GetParam().scheme;
     Enter(GetParam().level, scheme);
-    EXPECT_TRUE(Object(Branch(scheme)).ActiveInHierarchy());
-    EXPECT_FALSE(Object(Branch(1 - scheme)).ActiveInHierarchy());
+    EXPECT_TRUE(Object(Branch(scheme)).IsLive());
+    EXPECT_FALSE(Object(Branch(1 - scheme)).IsLive());
 
     engine::SceneObject& progress = Object("ParkingProgress");
     progress.SetActive(true);
@@ -199,7 +199,7 @@ TEST_P(EveryDrivingScreen, ShowsTheStoredControlsClearOfTheOtherWidgetsAndUnderT
         const engine::Rect rect = ScreenRect(control);
         EXPECT_TRUE(ui->ProbeClick(control).ok) << ui->ProbeClick(control).reason;
         // The arrow keys drive the car; they must not walk the focus over the pedals.
-        EXPECT_FALSE(control.GetComponent<engine::Selectable>()->navigable) << name;
+        EXPECT_FALSE(control.Find<engine::Selectable>()->navigable) << name;
         EXPECT_TRUE(rect.Intersect(screen) == rect) << name << " runs off the screen";
         for (const engine::Rect& other : others) {
             EXPECT_FALSE(Overlap(rect, other)) << name;
@@ -283,7 +283,7 @@ TEST_F(DrivingScreenTest, TheWheelAndPedalSteerTheCar) {
     ui->QueuePointer(PointerEvent::Move(centre + glm::vec2(106.0f, 106.0f), 2));
     ui->QueuePointer(PointerEvent::Move(centre + glm::vec2(150.0f, 0.0f), 2));
     Frames(60);
-    const auto* control = wheel.GetComponent<vehicle::SteeringWheelControl>();
+    const auto* control = wheel.Find<vehicle::SteeringWheelControl>();
     EXPECT_NEAR(control->Angle(), 90.0f, 1.0f);
     EXPECT_GT(vehicle::Vehicles(E()).PlayerInput().steer, 0.1f);
     EXPECT_GT(Heading(), heading + 5.0f) << "turned right";
@@ -299,7 +299,7 @@ TEST_F(DrivingScreenTest, TheWheelAndPedalSteerTheCar) {
 TEST_F(DrivingScreenTest, TheEngineNotePlaysThroughTheVehiclesGroupAndThePauseMutesIt) {
     Enter(kFreeModeDay, kButtons);
     engine::AudioSource& source = EngineSource();
-    const auto* sound = source.Owner().GetComponent<vehicle::VehicleEngineSound>();
+    const auto* sound = source.Owner().Find<vehicle::VehicleEngineSound>();
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(source.IsPlaying());
     EXPECT_TRUE(source.Loop());
@@ -344,13 +344,13 @@ TEST_F(DrivingScreenTest, KeyboardShortcutsPauseResumeAndResetTheCar) {
         Frames(1);
     };
     press(engine::Key::Escape);
-    EXPECT_TRUE(pausePanel.ActiveInHierarchy());
+    EXPECT_TRUE(pausePanel.IsLive());
     EXPECT_EQ(E().GetTime().TimeScale(), 0.0f);
     // Let the window finish opening, then Escape again closes it.
     Frames(60);
     press(engine::Key::Escape);
     Frames(60);
-    EXPECT_FALSE(pausePanel.ActiveInHierarchy());
+    EXPECT_FALSE(pausePanel.IsLive());
     EXPECT_EQ(E().GetTime().TimeScale(), 1.0f);
 
     const glm::vec3 start = car->GetTransform().Position();

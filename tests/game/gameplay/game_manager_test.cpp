@@ -49,22 +49,22 @@ TEST(GameManagerRules, LevelAboveTheCountStartsLevelZero) {
 
 TEST_F(GameManagerTest, StartActivatesTheLevelSpawnsTheCarAndReportsTheStart) {
     StartLevel(GameModes::Parking, 2, WeatherModes::Night);
-    EXPECT_FALSE(manager->_levels.at(0)->ActiveSelf());
-    EXPECT_TRUE(manager->_levels.at(2)->ActiveSelf());
+    EXPECT_FALSE(manager->_levels.at(0)->ActiveFlag());
+    EXPECT_TRUE(manager->_levels.at(2)->ActiveFlag());
     ASSERT_TRUE(manager->_currentCar);
     EXPECT_NEAR(Car().GetTransform().Position().x, 200.0f, 1e-3f);
     EXPECT_EQ(manager->_thisScene->sceneName, "ParkingNight");
     EXPECT_EQ(manager->_totalLevels, 20);
-    EXPECT_TRUE(resetButton->Owner().ActiveSelf());
+    EXPECT_TRUE(resetButton->Owner().ActiveFlag());
     EXPECT_TRUE(Log().Contains("Level Start: Parking = 2"));
 }
 
 TEST_F(GameManagerTest, TooHighALevelStartsLevelZeroAndOnlyParkingShowsTheResetButton) {
     data->TotalSignsLevels = 2;
     StartLevel(GameModes::SignLearning, 3, WeatherModes::Rain);
-    EXPECT_TRUE(manager->_levels.at(0)->ActiveSelf());
+    EXPECT_TRUE(manager->_levels.at(0)->ActiveFlag());
     EXPECT_EQ(manager->_totalLevels, 2);
-    EXPECT_FALSE(resetButton->Owner().ActiveSelf());
+    EXPECT_FALSE(resetButton->Owner().ActiveFlag());
     EXPECT_EQ(manager->_thisScene->sceneName, "SignLearningDay");
 }
 
@@ -74,11 +74,11 @@ TEST_F(GameManagerTest, CompletionWaitsOneAndAHalfSecondsThenPaysAndUnlocks) {
     manager->LevelComplete();
     EXPECT_TRUE(Log().Contains("Level Complete: Parking = 3"));
     Frames(kFramesOfResultDelay - 1);
-    EXPECT_FALSE(complete->ActiveSelf());
+    EXPECT_FALSE(complete->ActiveFlag());
     EXPECT_EQ(game::CoinsManager::TotalCoins(), coins);
     Frames(1);
-    EXPECT_TRUE(complete->ActiveSelf());
-    EXPECT_TRUE(adPanel->ActiveSelf());
+    EXPECT_TRUE(complete->ActiveFlag());
+    EXPECT_TRUE(adPanel->ActiveFlag());
     EXPECT_EQ(game::CoinsManager::TotalCoins(), coins + 150);
     EXPECT_EQ(E().Prefs().GetInt("Parking_UnlockedLevels"), 4);
     EXPECT_EQ(data->CurrentLevel, 4);
@@ -117,9 +117,9 @@ TEST_F(GameManagerTest, FailurePaysNothingAndUnlocksNothing) {
     manager->LevelFailed();
     EXPECT_TRUE(Log().Contains("Level Fail: SignLearning = 1"));
     Frames(kFramesOfResultDelay);
-    EXPECT_TRUE(failed->ActiveSelf());
-    EXPECT_TRUE(adPanel->ActiveSelf());
-    EXPECT_FALSE(complete->ActiveSelf());
+    EXPECT_TRUE(failed->ActiveFlag());
+    EXPECT_TRUE(adPanel->ActiveFlag());
+    EXPECT_FALSE(complete->ActiveFlag());
     EXPECT_EQ(game::CoinsManager::TotalCoins(), 0);
     EXPECT_FALSE(E().Prefs().HasKey("SignLearning_UnlockedLevels"));
     EXPECT_EQ(data->CurrentLevel, 1);
@@ -133,7 +133,7 @@ TEST_F(GameManagerTest, OnlyTheFirstResultOfAVisitCounts) {
     Frames(kFramesOfResultDelay * 2);
     EXPECT_EQ(game::CoinsManager::TotalCoins(), 150);
     EXPECT_EQ(data->CurrentLevel, 1);
-    EXPECT_FALSE(failed->ActiveSelf());
+    EXPECT_FALSE(failed->ActiveFlag());
     EXPECT_EQ(Log().Count("Level Complete: Parking"), 1);
     EXPECT_EQ(Log().Count("Level Fail"), 0);
 }
@@ -145,15 +145,15 @@ TEST_F(GameManagerTest, PauseMutesAndFreezesTheResultWaitUntilResume) {
     manager->Pause();
     EXPECT_EQ(E().GetTime().TimeScale(), 0.0f);
     EXPECT_EQ(VehicleVolume(), -80.0f);
-    EXPECT_TRUE(pause->ActiveSelf());
+    EXPECT_TRUE(pause->ActiveFlag());
     Frames(600);
-    EXPECT_FALSE(complete->ActiveSelf());
+    EXPECT_FALSE(complete->ActiveFlag());
     manager->Resume();
     EXPECT_EQ(E().GetTime().TimeScale(), 1.0f);
     EXPECT_EQ(VehicleVolume(), 0.0f);
-    EXPECT_FALSE(pause->ActiveSelf());
+    EXPECT_FALSE(pause->ActiveFlag());
     Frames(61);
-    EXPECT_TRUE(complete->ActiveSelf());
+    EXPECT_TRUE(complete->ActiveFlag());
 }
 
 TEST_F(GameManagerTest, WindowButtonsLoadScenesAndLeavingThePauseUnmutes) {
@@ -193,7 +193,7 @@ TEST_F(GameManagerTest, ResetVehiclePutsTheCarBackOnTheSpawnPoint) {
     Frames(1);
     EXPECT_NEAR(Car().GetTransform().Position().x, 100.0f, 1e-3f);
     EXPECT_NEAR(Car().GetTransform().Position().z, 0.0f, 1e-3f);
-    EXPECT_TRUE(Car().ActiveSelf());
+    EXPECT_TRUE(Car().ActiveFlag());
 }
 
 }  // namespace

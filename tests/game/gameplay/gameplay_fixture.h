@@ -78,9 +78,9 @@ class GameplayFixture : public EngineFixture {
         complete = &Make("Complete", nullptr, false);
         failed = &Make("Failed", nullptr, false);
         adPanel = &Make("LoadingAd", nullptr, false);
-        resetButton = &Make("Reset", nullptr, false).AddComponent<engine::Button>();
+        resetButton = &Make("Reset", nullptr, false).Attach<engine::Button>();
         engine::SceneObject& root = Make("GameManager");
-        manager = &root.AddComponent<game::GameManager>();
+        manager = &root.Attach<game::GameManager>();
         manager->_dataController.Reset(data);
         manager->_pausePanel.Reset(pause);
         manager->_gameCompletePanel.Reset(complete);
@@ -105,7 +105,7 @@ class GameplayFixture : public EngineFixture {
     }
 
     engine::SceneObject& Car() { return *manager->_currentCar; }
-    engine::Rigidbody& CarBody() { return *Car().GetComponent<engine::Rigidbody>(); }
+    engine::Rigidbody& CarBody() { return *Car().Find<engine::Rigidbody>(); }
     float VehicleVolume() {
         float db = 1.0f;
         mixer->GetFloat("volume", &db);
@@ -116,10 +116,10 @@ class GameplayFixture : public EngineFixture {
     T& MakeTrigger(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(4.0f)) {
         engine::SceneObject& o = Make(name);
         o.GetTransform().SetPosition(position);
-        auto& box = o.AddComponent<engine::BoxCollider>();
+        auto& box = o.Attach<engine::BoxCollider>();
         box.SetSize(size);
         box.SetTrigger(true);
-        return o.AddComponent<T>();
+        return o.Attach<T>();
     }
     void PlaceCar(glm::vec3 position, glm::vec3 velocity = glm::vec3(0.0f)) {
         Car().GetTransform().SetPosition(position);

@@ -31,8 +31,8 @@ class LoadingAdPanelTest : public UiFixture {
         engine::SceneObject& canvas = MakeCanvas();
         panel = &MakeRect(canvas, "LoadingAdPanel").Owner();
         panel->SetActive(false);
-        text = &MakeRect(*panel, "Countdown").Owner().AddComponent<engine::Text>();
-        component = &panel->AddComponent<game::LoadingAdPanel>();
+        text = &MakeRect(*panel, "Countdown").Owner().Attach<engine::Text>();
+        component = &panel->Attach<game::LoadingAdPanel>();
         component->_countdownText.Reset(text);
         component->_showInterstitialAdChannel.Reset(channel);
         E().GetTime().SetTimeScale(0.0f);
@@ -75,8 +75,8 @@ class LoadingAdPanelTest : public UiFixture {
             timeline.emplace_back(frame, "advertisement requested");
             _requested = false;
         }
-        if (panel->ActiveSelf() != _active) {
-            _active = panel->ActiveSelf();
+        if (panel->ActiveFlag() != _active) {
+            _active = panel->ActiveFlag();
             timeline.emplace_back(frame, _active ? "shown" : "hidden");
         }
     }
@@ -124,7 +124,7 @@ TEST_F(LoadingAdPanelTest, WithNobodyListeningThePanelStillHides) {
     channel->OnEventRaised.Unsubscribe(this, &LoadingAdPanelTest::HearRequest);
     Show();
     Run(240);
-    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(panel->ActiveFlag());
     EXPECT_EQ(text->text, "0");
 }
 
@@ -134,7 +134,7 @@ TEST_F(LoadingAdPanelTest, DisablingThePanelStopsTheCountdown) {
     component->SetEnabled(false);
     Run(300);
     EXPECT_EQ(timeline, (Timeline{{0, "shows 3"}, {0, "shown"}, {60, "shows 2"}}));
-    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_TRUE(panel->ActiveFlag());
 }
 
 TEST_F(LoadingAdPanelTest, EachEnableStartsAfresh) {

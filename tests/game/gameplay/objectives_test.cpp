@@ -33,7 +33,7 @@ class ParkingTest : public ObjectivesTest {
     void SetUp() override {
         ObjectivesTest::SetUp();
         engine::SceneObject& bar = Make("Progress", nullptr, false);
-        slider = &bar.AddComponent<engine::Slider>();
+        slider = &bar.Attach<engine::Slider>();
         vfx = &Make("Vfx", nullptr, false);
         bay = &MakeTrigger<game::ParkingSpotTrigger>("Bay", {50.0f, 0.0f, 0.0f}, {6.0f, 4.0f, 8.0f});
         bay->_progressSlider.Reset(slider);
@@ -48,12 +48,12 @@ class ParkingTest : public ObjectivesTest {
 TEST_F(ParkingTest, LeavingAfterTwoPointNineSecondsHidesTheBarAndStartsOver) {
     EnterAt({});
     Frames(1);
-    EXPECT_TRUE(slider->Owner().ActiveSelf());
+    EXPECT_TRUE(slider->Owner().ActiveFlag());
     Frames(174);  // 2.9 s inside
     EXPECT_NEAR(slider->Value(), 2.9f / 3.0f, 0.02f);
     Leave();
     Frames(1);
-    EXPECT_FALSE(slider->Owner().ActiveSelf());
+    EXPECT_FALSE(slider->Owner().ActiveFlag());
     Frames(120);
     EnterAt({});
     Frames(2);
@@ -67,8 +67,8 @@ TEST_F(ParkingTest, ThreeSecondsInsideCompletesOnceAndShowsTheEffect) {
     EXPECT_EQ(Results(), 0);
     Frames(2);
     EXPECT_EQ(Log().Count("Level Complete"), 1);
-    EXPECT_FALSE(slider->Owner().ActiveSelf());
-    EXPECT_TRUE(vfx->ActiveSelf());
+    EXPECT_FALSE(slider->Owner().ActiveFlag());
+    EXPECT_TRUE(vfx->ActiveFlag());
     Frames(300);
     EXPECT_EQ(Log().Count("Level Complete"), 1);
 }
@@ -91,16 +91,16 @@ TEST_F(ParkingTest, AWaitTimeOfZeroCompletesDuringTheEntry) {
     EnterAt({});
     Frames(1);
     EXPECT_EQ(Log().Count("Level Complete"), 1);
-    EXPECT_FALSE(slider->Owner().ActiveSelf());
+    EXPECT_FALSE(slider->Owner().ActiveFlag());
 }
 
 TEST_F(ParkingTest, OtherCollidersAreIgnored) {
     engine::SceneObject& box = Make("Crate");
     box.GetTransform().SetPosition({50.0f, 0.0f, 0.0f});
-    box.AddComponent<engine::Rigidbody>().SetUseGravity(false);
-    box.AddComponent<engine::BoxCollider>();
+    box.Attach<engine::Rigidbody>().SetUseGravity(false);
+    box.Attach<engine::BoxCollider>();
     Frames(240);
-    EXPECT_FALSE(slider->Owner().ActiveSelf());
+    EXPECT_FALSE(slider->Owner().ActiveFlag());
     EXPECT_EQ(Results(), 0);
 }
 
@@ -168,16 +168,16 @@ TEST_F(ObjectivesTest, CheckpointsAndCoinsVanishForTheCarOnly) {
     auto& coin = MakeTrigger<game::Coin>("Coin", {50.0f, 0.0f, 8.0f});
     engine::SceneObject& crate = Make("Crate");
     crate.GetTransform().SetPosition({50.0f, 0.0f, 8.0f});
-    crate.AddComponent<engine::Rigidbody>().SetUseGravity(false);
-    crate.AddComponent<engine::BoxCollider>().SetTrigger(false);
+    crate.Attach<engine::Rigidbody>().SetUseGravity(false);
+    crate.Attach<engine::BoxCollider>().SetTrigger(false);
     Frames(3);
-    EXPECT_TRUE(coin.Owner().ActiveSelf());
+    EXPECT_TRUE(coin.Owner().ActiveFlag());
     crate.SetActive(false);
     const int coins = game::CoinsManager::TotalCoins();
     EnterAt({0.0f, 0.0f, 10.0f});
     Frames(60);
-    EXPECT_FALSE(checkpoint.Owner().ActiveSelf());
-    EXPECT_FALSE(coin.Owner().ActiveSelf());
+    EXPECT_FALSE(checkpoint.Owner().ActiveFlag());
+    EXPECT_FALSE(coin.Owner().ActiveFlag());
     EXPECT_EQ(game::CoinsManager::TotalCoins(), coins);
     EXPECT_EQ(Results(), 0);
 }
@@ -197,8 +197,8 @@ TEST_F(ObjectivesTest, FinishAndFailZones) {
     EXPECT_TRUE(fail._car);
     EXPECT_EQ(Log().Count("Level Fail"), 0);
     Frames(90);
-    EXPECT_TRUE(complete->ActiveSelf());
-    EXPECT_FALSE(failed->ActiveSelf());
+    EXPECT_TRUE(complete->ActiveFlag());
+    EXPECT_FALSE(failed->ActiveFlag());
 }
 
 TEST_F(ObjectivesTest, FailZoneFailsTheLevel) {
@@ -208,7 +208,7 @@ TEST_F(ObjectivesTest, FailZoneFailsTheLevel) {
     EnterAt({});
     Frames(91);
     EXPECT_EQ(Log().Count("Level Fail"), 1);
-    EXPECT_TRUE(failed->ActiveSelf());
+    EXPECT_TRUE(failed->ActiveFlag());
 }
 
 }  // namespace

@@ -7,21 +7,21 @@
 namespace qm::test {
 namespace {
 
-// A straight 10 m camera path with a cart, the two virtual-camera objects and the driving interface.
+// A straight 10 m camera path with a cart, the two virtual-camera objects and the driving UI.
 class ParkingCutsceneTest : public GameplayFixture {
   protected:
     game::ParkingCutscene& Build(float cartPosition, float speed) {
         engine::SceneObject& track = Make("Track");
-        auto& path = track.AddComponent<vcam::CameraPath>();
+        auto& path = track.Attach<vcam::CameraPath>();
         path.waypoints = {{0.0f, 5.0f, 0.0f}, {0.0f, 5.0f, 10.0f}};
-        cart = &Make("Cart").AddComponent<vcam::PathCart>();
+        cart = &Make("Cart").Attach<vcam::PathCart>();
         cart->path.Reset(&path);
         cart->position = cartPosition;
         cart->speed = speed;
         cutsceneCam = &Make("CutsceneCam");
         startCam = &Make("StartCam");
         canvas = &Make("Canvas");
-        auto& c = Make("Cutscene").AddComponent<game::ParkingCutscene>();
+        auto& c = Make("Cutscene").Attach<game::ParkingCutscene>();
         c._dollyCart.Reset(cart);
         c._cutsceneVCam.Reset(cutsceneCam);
         c._startVCam.Reset(startCam);
@@ -37,28 +37,28 @@ class ParkingCutsceneTest : public GameplayFixture {
 TEST_F(ParkingCutsceneTest, FliesToTheEndThenHoldsTwoSecondsOnTheStartCamera) {
     Build(0.0f, 5.0f);
     Frames(1);
-    EXPECT_FALSE(canvas->ActiveSelf());
+    EXPECT_FALSE(canvas->ActiveFlag());
     Frames(60);
-    EXPECT_TRUE(cutsceneCam->ActiveSelf());
-    ASSERT_TRUE(FramesUntil([&] { return !cutsceneCam->ActiveSelf(); }, 120));
+    EXPECT_TRUE(cutsceneCam->ActiveFlag());
+    ASSERT_TRUE(FramesUntil([&] { return !cutsceneCam->ActiveFlag(); }, 120));
     EXPECT_GE(cart->position, 10.0f - 1e-3f);
     Frames(118);
-    EXPECT_TRUE(startCam->ActiveSelf());
-    EXPECT_FALSE(canvas->ActiveSelf());
+    EXPECT_TRUE(startCam->ActiveFlag());
+    EXPECT_FALSE(canvas->ActiveFlag());
     Frames(3);
-    EXPECT_FALSE(startCam->ActiveSelf());
-    EXPECT_TRUE(canvas->ActiveSelf());
+    EXPECT_FALSE(startCam->ActiveFlag());
+    EXPECT_TRUE(canvas->ActiveFlag());
 }
 
 TEST_F(ParkingCutsceneTest, ACartAlreadyAtTheEndEndsTheFlightAtOnce) {
     Build(12.0f, 0.0f);
     Frames(1);
-    EXPECT_FALSE(cutsceneCam->ActiveSelf());
-    EXPECT_TRUE(startCam->ActiveSelf());
+    EXPECT_FALSE(cutsceneCam->ActiveFlag());
+    EXPECT_TRUE(startCam->ActiveFlag());
     Frames(119);
-    EXPECT_FALSE(canvas->ActiveSelf());
+    EXPECT_FALSE(canvas->ActiveFlag());
     Frames(2);
-    EXPECT_TRUE(canvas->ActiveSelf());
+    EXPECT_TRUE(canvas->ActiveFlag());
 }
 
 TEST_F(ParkingCutsceneTest, APauseDuringTheHoldExtendsIt) {
@@ -66,12 +66,12 @@ TEST_F(ParkingCutsceneTest, APauseDuringTheHoldExtendsIt) {
     Frames(30);
     E().GetTime().SetTimeScale(0.0f);
     Frames(600);
-    EXPECT_TRUE(startCam->ActiveSelf());
-    EXPECT_FALSE(canvas->ActiveSelf());
+    EXPECT_TRUE(startCam->ActiveFlag());
+    EXPECT_FALSE(canvas->ActiveFlag());
     E().GetTime().SetTimeScale(1.0f);
     Frames(92);
-    EXPECT_FALSE(startCam->ActiveSelf());
-    EXPECT_TRUE(canvas->ActiveSelf());
+    EXPECT_FALSE(startCam->ActiveFlag());
+    EXPECT_TRUE(canvas->ActiveFlag());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace qm::test {
 namespace {
 
-using game::CarAccess;
+namespace cars = game::cars;
 using game::GameModes;
 
 // The manager's scene on flat ground, with a car template that is a real vehicle (not tagged) and a
@@ -29,8 +29,8 @@ class RealCarTest : public GameplayFixture {
             "components": [{"type": "BoxCollider", "fields": {"size": [1.7, 0.7, 4.1]}}]}]})");
         engine::SceneObject& ground = Make("Ground");
         ground.GetTransform().SetPosition({0.0f, -1.0f, 0.0f});
-        ground.AddComponent<engine::BoxCollider>().SetSize({2000.0f, 2.0f, 2000.0f});
-        camera = &Make("Camera").AddComponent<vehicle::ChaseCamera>();
+        ground.Attach<engine::BoxCollider>().SetSize({2000.0f, 2.0f, 2000.0f});
+        camera = &Make("Camera").Attach<vehicle::ChaseCamera>();
     }
 
     void StartLevel(GameModes mode) {
@@ -40,7 +40,7 @@ class RealCarTest : public GameplayFixture {
         manager->_carTemplates.at(0).Reset(E().Assets().Load<engine::ObjectTemplate>("templates/RealCar"));
         Frames(1);
         ASSERT_TRUE(manager->_currentCar);
-        vehicle = Car().GetComponent<vehicle::Vehicle>();
+        vehicle = Car().Find<vehicle::Vehicle>();
         ASSERT_NE(vehicle, nullptr);
         Frames(30);  // settled on its springs, with no pedal pressed yet
     }
@@ -58,20 +58,20 @@ class RealCarTest : public GameplayFixture {
 TEST_F(RealCarTest, TheSpawnedCarIsTheActivePlayerVehicleAndItsColliderLeadsToIt) {
     StartLevel(GameModes::SignLearning);
     EXPECT_EQ(vehicle::Vehicles(E()).ActivePlayerVehicle(), vehicle);
-    EXPECT_EQ(CarAccess::ActivePlayer(E()), &Car());
+    EXPECT_EQ(cars::ActivePlayer(E()), &Car());
     EXPECT_TRUE(vehicle->IsControllable());
-    const auto* body = Car().Find("Body")->GetComponent<engine::BoxCollider>();
-    EXPECT_EQ(CarAccess::VehicleAtRoot(*body), &Car());
-    const auto& wall = Make("Wall").AddComponent<engine::BoxCollider>();
-    EXPECT_EQ(CarAccess::VehicleAtRoot(wall), nullptr);
+    const auto* body = Car().Find("Body")->Find<engine::BoxCollider>();
+    EXPECT_EQ(cars::VehicleAtRoot(*body), &Car());
+    const auto& wall = Make("Wall").Attach<engine::BoxCollider>();
+    EXPECT_EQ(cars::VehicleAtRoot(wall), nullptr);
 }
 
 TEST_F(RealCarTest, ThePlayerDrivesItAndTheSpeedIsTheVehicles) {
     StartLevel(GameModes::SignLearning);
     EXPECT_TRUE(vehicle->EngineOn());
     PressThrottle(2.0);
-    EXPECT_GT(CarAccess::SpeedKmh(Car()), 10.0f);
-    EXPECT_FLOAT_EQ(CarAccess::SpeedKmh(Car()), vehicle->SpeedKmh());
+    EXPECT_GT(cars::SpeedKmh(Car()), 10.0f);
+    EXPECT_FLOAT_EQ(cars::SpeedKmh(Car()), vehicle->SpeedKmh());
     EXPECT_GT(Car().GetTransform().Position().z, 2.0f);
 }
 
@@ -92,7 +92,7 @@ TEST_F(RealCarTest, AResultHoldsTheCarWithTheHandbrakeForGoodAndShowsTheBackView
     EXPECT_TRUE(camera->BackView());
     // The player keeps the throttle pressed; the override outlasts the result window.
     Frames(6 * 60);
-    EXPECT_TRUE(complete->ActiveSelf());
+    EXPECT_TRUE(complete->ActiveFlag());
     EXPECT_TRUE(vehicle->HasInputOverride());
     EXPECT_FLOAT_EQ(vehicle->AppliedInput().handbrake, 1.0f);
     EXPECT_FLOAT_EQ(vehicle->AppliedInput().throttle, 0.0f);

@@ -43,7 +43,7 @@ TEST_F(ShippedCarsTest, TheDemoVehicleListHoldsTheDayCarsEachADisplayCarWithItsE
             *templ, glm::vec3(10.0f * static_cast<float>(i), 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
         ASSERT_NE(display, nullptr) << names[i];
         Frames(2);
-        const auto* source = display->Owner().Find("EngineSound")->GetComponent<engine::AudioSource>();
+        const auto* source = display->Owner().Find("EngineSound")->Find<engine::AudioSource>();
         EXPECT_TRUE(source->IsPlaying()) << names[i];
         EXPECT_LE(source->Volume(), 0.5f) << names[i];
         display->Owner().Destroy();
@@ -69,8 +69,8 @@ TEST_F(ShippedCarsTest, EveryCarCarriesItsEngineNoteOnTheVehiclesGroup) {
         Frames(2);
         const engine::SceneObject* holder = car->Owner().Find("EngineSound");
         ASSERT_NE(holder, nullptr) << name;
-        const auto* source = holder->GetComponent<engine::AudioSource>();
-        const auto* sound = holder->GetComponent<vehicle::VehicleEngineSound>();
+        const auto* source = holder->Find<engine::AudioSource>();
+        const auto* sound = holder->Find<vehicle::VehicleEngineSound>();
         ASSERT_TRUE(source && sound) << name;
         EXPECT_TRUE(source->IsPlaying()) << name;
         EXPECT_TRUE(source->Loop()) << name;

@@ -14,7 +14,7 @@ class WeatherTest : public GameplayFixture {
         data->SelectedWeatherMode = weather;
         rain = &Make("Rain", nullptr, false);
         snow = &Make("Snow", nullptr, false);
-        auto& w = Make("Weather").AddComponent<game::WeatherController>();
+        auto& w = Make("Weather").Attach<game::WeatherController>();
         w.dataController.Reset(data);
         w.rainVfx.Reset(rain);
         w.snowVfx.Reset(snow);
@@ -33,20 +33,20 @@ TEST_F(WeatherTest, StartTable) {
     for (const Case& c : {Case{WeatherModes::Rain, true, false}, Case{WeatherModes::Snow, false, true},
                           Case{WeatherModes::Day, false, false}, Case{WeatherModes::Night, false, false}}) {
         Start(c.weather);
-        EXPECT_EQ(rain->ActiveSelf(), c.rain) << static_cast<int>(c.weather);
-        EXPECT_EQ(snow->ActiveSelf(), c.snow) << static_cast<int>(c.weather);
+        EXPECT_EQ(rain->ActiveFlag(), c.rain) << static_cast<int>(c.weather);
+        EXPECT_EQ(snow->ActiveFlag(), c.snow) << static_cast<int>(c.weather);
     }
 }
 
 TEST_F(WeatherTest, RequestsSwitchBetweenEffectsWithoutChangingTheSelection) {
     game::WeatherController& w = Start(WeatherModes::Snow);
     w.StartRainVfx();
-    EXPECT_TRUE(rain->ActiveSelf());
-    EXPECT_FALSE(snow->ActiveSelf());
+    EXPECT_TRUE(rain->ActiveFlag());
+    EXPECT_FALSE(snow->ActiveFlag());
     w.StartSnowVfx();
     w.StartSnowVfx();
-    EXPECT_TRUE(snow->ActiveSelf());
-    EXPECT_FALSE(rain->ActiveSelf());
+    EXPECT_TRUE(snow->ActiveFlag());
+    EXPECT_FALSE(rain->ActiveFlag());
     EXPECT_EQ(data->SelectedWeatherMode, WeatherModes::Snow);
 }
 

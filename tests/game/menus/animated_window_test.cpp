@@ -35,17 +35,17 @@ class AnimatedWindowTest : public UiFixture {
             MakeRect(canvas, name, RectSpec{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {0.0f, 0.0f}})
                 .Owner();
         window.SetActive(false);
-        window.AddComponent<engine::CanvasGroup>();
-        window.AddComponent<PlainWindow>();
+        window.Attach<engine::CanvasGroup>();
+        window.Attach<PlainWindow>();
         return window;
     }
 
     static float Alpha(engine::SceneObject& window) {
-        return window.GetComponent<engine::CanvasGroup>()->alpha;
+        return window.Find<engine::CanvasGroup>()->alpha;
     }
     static float Scale(engine::SceneObject& window) { return window.GetTransform().LocalScale().x; }
     static game::AnimatedWindow& Window(engine::SceneObject& window) {
-        return *window.GetComponent<PlainWindow>();
+        return *window.Find<PlainWindow>();
     }
 
     // Runs frames up to `frame` frames after the origin.
@@ -62,10 +62,10 @@ class AnimatedWindowTest : public UiFixture {
 };
 
 TEST_F(AnimatedWindowTest, AShownWindowHasSettled) {
-    EXPECT_EQ(Window(*a)._thisWindow.Get(), a->GetComponent<engine::CanvasGroup>());
+    EXPECT_EQ(Window(*a)._thisWindow.Get(), a->Find<engine::CanvasGroup>());
     EXPECT_FLOAT_EQ(Alpha(*a), 1.0f);
     EXPECT_FLOAT_EQ(Scale(*a), 1.0f);
-    EXPECT_FALSE(b->ActiveSelf());
+    EXPECT_FALSE(b->ActiveFlag());
 }
 
 // The hand-over, frame by frame at 60 frames a second: the closing window fades in 0.25 s and
@@ -96,10 +96,10 @@ TEST_F(AnimatedWindowTest, HandOverFollowsItsTimeline) {
     for (const Row& row : rows) {
         RunTo(row.frame);
         SCOPED_TRACE(fmt::format("at {:.3f} s (frame {})", row.frame / 60.0, row.frame));
-        EXPECT_EQ(a->ActiveSelf(), row.aActive);
+        EXPECT_EQ(a->ActiveFlag(), row.aActive);
         EXPECT_NEAR(Alpha(*a), row.aAlpha, 1e-4f);
         EXPECT_NEAR(Scale(*a), row.aScale, 1e-4f);
-        EXPECT_EQ(b->ActiveSelf(), row.bActive);
+        EXPECT_EQ(b->ActiveFlag(), row.bActive);
         EXPECT_NEAR(Alpha(*b), row.bAlpha, 1e-4f);
         EXPECT_NEAR(Scale(*b), row.bScale, 1e-4f);
     }
@@ -109,11 +109,11 @@ TEST_F(AnimatedWindowTest, HandOverFollowsItsTimeline) {
 TEST_F(AnimatedWindowTest, AWindowShownAgainReplaysItsEntrance) {
     Window(*a).CloseAnimation(*b);
     RunTo(60);
-    ASSERT_FALSE(a->ActiveSelf());
+    ASSERT_FALSE(a->ActiveFlag());
 
     Window(*b).CloseAnimation(*a);
     RunTo(69);
-    ASSERT_TRUE(a->ActiveSelf());
+    ASSERT_TRUE(a->ActiveFlag());
     EXPECT_FLOAT_EQ(Alpha(*a), 0.0f);
     EXPECT_FLOAT_EQ(Scale(*a), 1.3f);
     RunTo(69 + 9);
@@ -122,8 +122,8 @@ TEST_F(AnimatedWindowTest, AWindowShownAgainReplaysItsEntrance) {
     RunTo(69 + 18);
     EXPECT_FLOAT_EQ(Scale(*a), 1.0f);
     RunTo(90);
-    EXPECT_FALSE(b->ActiveSelf());
-    EXPECT_TRUE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveFlag());
+    EXPECT_TRUE(a->ActiveFlag());
 }
 
 TEST_F(AnimatedWindowTest, TheClosingWindowStillTakesClicksUntilItIsDeactivated) {
@@ -140,7 +140,7 @@ TEST_F(AnimatedWindowTest, ANextWindowDestroyedBeforeTheHandOverIsLeftAlone) {
     RunTo(3);
     b->Destroy();
     RunTo(30);
-    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_FALSE(a->ActiveFlag());
     EXPECT_EQ(Log().Count("", engine::LogLevel::Error), 0u);
 }
 
@@ -155,7 +155,7 @@ TEST_F(AnimatedWindowTest, AClosingWindowDestroyedMidwayEndsSilently) {
 TEST_F(AnimatedWindowTest, WithoutACanvasGroupTheWindowCannotAnimate) {
     engine::SceneObject& bare = MakeRect(*a->Parent(), "Bare").Owner();
     bare.SetActive(false);
-    bare.AddComponent<PlainWindow>();
+    bare.Attach<PlainWindow>();
     bare.SetActive(true);
     EXPECT_EQ(Log().Count("_thisWindow", engine::LogLevel::Error), 1u);
     EXPECT_FLOAT_EQ(Scale(bare), 1.0f);

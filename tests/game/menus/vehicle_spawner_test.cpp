@@ -54,7 +54,7 @@ class VehicleSpawnerTest : public EngineFixture {
                                                        spawnerFields + "}]}]}");
         ASSERT_TRUE(E().Boot());
         Frames(2);
-        spawner = E().FindComponent<VehicleSpawner>();
+        spawner = E().FindInScenes<VehicleSpawner>();
         ASSERT_NE(spawner, nullptr);
     }
 
@@ -77,7 +77,7 @@ TEST_F(VehicleSpawnerTest, SpawnsEachDemoCarInOrderAtThePointAsADisplayCarWithOn
         ASSERT_NE(car, nullptr);
         EXPECT_EQ(car, spawner->_spawnedVehicles[static_cast<size_t>(i)].Get());
         EXPECT_EQ(car->Owner().Name(), names[i]);
-        EXPECT_EQ(car->Owner().ActiveSelf(), i == 0);
+        EXPECT_EQ(car->Owner().ActiveFlag(), i == 0);
         EXPECT_FALSE(car->IsControllable());
         EXPECT_FALSE(car->IsPlayerVehicle());
         // Authored with the engine off; a display car runs it anyway.

@@ -51,7 +51,7 @@ class TweenTest : public EngineFixture {
         ASSERT_TRUE(BootEmptyScene());
         scene = E().Scenes().ActiveScene();
         ASSERT_NE(scene, nullptr);
-        dial = &Object("Dial").AddComponent<Dial>();
+        dial = &Object("Dial").Attach<Dial>();
     }
 
     engine::SceneObject& Object(const std::string& name) { return scene->CreateObject(name); }

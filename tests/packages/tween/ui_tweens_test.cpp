@@ -9,14 +9,14 @@ namespace {
 class UiTweenTest : public TweenTest {
   protected:
     engine::Image& MakeImage(const engine::Color& colour) {
-        engine::Image& image = Object("Image").AddComponent<engine::Image>();
+        engine::Image& image = Object("Image").Attach<engine::Image>();
         image.color = colour;
         return image;
     }
 };
 
 TEST_F(UiTweenTest, FadesMoveOnlyTheAlpha) {
-    engine::CanvasGroup& group = Object("Window").AddComponent<engine::CanvasGroup>();
+    engine::CanvasGroup& group = Object("Window").Attach<engine::CanvasGroup>();
     group.alpha = 0.0f;
     engine::Image& image = MakeImage({0.2f, 0.4f, 0.6f, 1.0f});
     tween::FadeTo(group, 1.0f, 0.15f);
@@ -60,7 +60,7 @@ TEST_F(UiTweenTest, AFadeInDuringAFadeOutAddsToIt) {
 
 TEST_F(UiTweenTest, AFadeOfADestroyedWindowEndsSilently) {
     engine::SceneObject& window = Object("Window");
-    engine::CanvasGroup& group = window.AddComponent<engine::CanvasGroup>();
+    engine::CanvasGroup& group = window.Attach<engine::CanvasGroup>();
     bool completed = false;
     auto fade = tween::FadeTo(group, 0.0f, 0.25f).OnComplete([&] { completed = true; });
     Frames(5);

@@ -21,8 +21,8 @@ class BrainTest : public VcamTest {
         b->fieldOfView = 80.0f;
         b->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
         real = &Object("Main Camera", {3.0f, 3.0f, 3.0f});
-        lens = &real->AddComponent<engine::Camera>();
-        brain = &real->AddComponent<vcam::CameraBrain>();
+        lens = &real->Attach<engine::Camera>();
+        brain = &real->Attach<vcam::CameraBrain>();
         a->Owner().SetActive(true);
         Frames(1);
     }
@@ -137,12 +137,12 @@ TEST_F(VcamTest, BrainWithoutAnEngineCameraMovesOnlyItsTransform) {
     vcam::VirtualCamera& only = Camera("Only", 10, {1.0f, 2.0f, 3.0f});
     only.fieldOfView = 30.0f;
     engine::SceneObject& real = Object("Real");
-    vcam::CameraBrain& brain = real.AddComponent<vcam::CameraBrain>();
+    vcam::CameraBrain& brain = real.Attach<vcam::CameraBrain>();
     only.Owner().SetActive(true);
     Frames(1);
     EXPECT_EQ(real.GetTransform().Position(), glm::vec3(1.0f, 2.0f, 3.0f));
     EXPECT_FLOAT_EQ(brain.Output().fieldOfView, 30.0f);
-    EXPECT_EQ(real.GetComponent<engine::Camera>(), nullptr);
+    EXPECT_EQ(real.Find<engine::Camera>(), nullptr);
 }
 
 }  // namespace

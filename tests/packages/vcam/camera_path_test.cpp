@@ -109,7 +109,7 @@ TEST_F(VcamTest, WaypointListIsInThePathsLocalSpace) {
 
 TEST_F(VcamTest, ChildObjectsAreTheWaypointsWhenTheListIsEmpty) {
     engine::SceneObject& holder = Object("Track");
-    auto& path = holder.AddComponent<vcam::CameraPath>();
+    auto& path = holder.Attach<vcam::CameraPath>();
     path.interpolation = PathInterpolation::Linear;
     Object("W0", {0, 0, 0}, &holder);
     Object("W1", {0, 0, 6}, &holder);
@@ -120,7 +120,7 @@ TEST_F(VcamTest, ChildObjectsAreTheWaypointsWhenTheListIsEmpty) {
     // Moving a waypoint reshapes the path at the next query.
     w2.GetTransform().SetPosition({0, 0, 16});
     EXPECT_NEAR(path.PathLength(), 16.0f, 1e-5f);
-    w2.SetSiblingIndex(0);
+    w2.MoveToIndex(0);
     EXPECT_NEAR(path.PathLength(), 22.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(path.EvaluatePosition(0.0f), glm::vec3(0, 0, 16)), 0.0f, 1e-5f);
 }

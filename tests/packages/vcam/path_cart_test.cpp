@@ -13,7 +13,7 @@ class CartTest : public VcamTest {
     void SetUp() override {
         VcamTest::SetUp();
         path = &Path({{0, 0, 0}, {10, 0, 0}}, vcam::PathInterpolation::Linear);
-        cart = &Object("Cart").AddComponent<vcam::PathCart>();
+        cart = &Object("Cart").Attach<vcam::PathCart>();
         cart->path = path;
         cart->onReachedEnd.Add([this] { arrivals.push_back(E().GetTime().FrameCount()); });
     }

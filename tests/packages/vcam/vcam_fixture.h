@@ -38,14 +38,14 @@ class VcamTest : public EngineFixture {
                                 const glm::vec3& position = glm::vec3(0.0f)) {
         engine::SceneObject& object = Object(name, position);
         object.SetActive(false);
-        auto& camera = object.AddComponent<vcam::VirtualCamera>();
+        auto& camera = object.Attach<vcam::VirtualCamera>();
         camera.priority = priority;
         return camera;
     }
 
     vcam::CameraPath& Path(std::vector<glm::vec3> points, vcam::PathInterpolation interpolation,
                            bool looped = false) {
-        auto& path = Object("Path").AddComponent<vcam::CameraPath>();
+        auto& path = Object("Path").Attach<vcam::CameraPath>();
         path.waypoints = std::move(points);
         path.interpolation = interpolation;
         path.looped = looped;

@@ -33,7 +33,7 @@ TEST_P(PriorityTest, HighestPriorityThenMostRecentDrivesTheView) {
     std::map<std::string, vcam::VirtualCamera*> cameras{
         {"A", &Camera("A", 10)}, {"B", &Camera("B", 10)}, {"C", &Camera("C", 5)}};
     engine::SceneObject& real = Object("Real");
-    vcam::CameraBrain& brain = real.AddComponent<vcam::CameraBrain>();
+    vcam::CameraBrain& brain = real.Attach<vcam::CameraBrain>();
     brain.blendTime = 0.0f;
     Frames(1);
     for (const Step& step : GetParam().steps) {
@@ -75,11 +75,11 @@ TEST_F(VcamTest, CameraUnderAnInactiveParentIsNotLive) {
     engine::SceneObject& parent = Object("Parent");
     parent.SetActive(false);
     engine::SceneObject& child = Object("Child", glm::vec3(0.0f), &parent);
-    child.AddComponent<vcam::VirtualCamera>();
+    child.Attach<vcam::VirtualCamera>();
     Frames(1);
     EXPECT_EQ(Director().Current(), nullptr);
     parent.SetActive(true);
-    EXPECT_EQ(Director().Current(), child.GetComponent<vcam::VirtualCamera>());
+    EXPECT_EQ(Director().Current(), child.Find<vcam::VirtualCamera>());
     EXPECT_EQ(Director().LiveCount(), 1u);
 }
 

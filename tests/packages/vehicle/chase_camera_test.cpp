@@ -12,7 +12,7 @@ using vehicle::Vehicle;
 
 class ChaseCameraTest : public VehicleFixture {
   protected:
-    ChaseCamera& Camera() { return scene->CreateObject("Camera").AddComponent<ChaseCamera>(); }
+    ChaseCamera& Camera() { return scene->CreateObject("Camera").Attach<ChaseCamera>(); }
 
     // Where the camera stands relative to the car: metres behind it, metres up, and how squarely it
     // looks at the point it should (1: straight at it).

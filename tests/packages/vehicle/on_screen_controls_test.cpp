@@ -4,7 +4,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_rect.h"
 #include "packages/vehicle/controls/drive_button.h"
 #include "packages/vehicle/controls/on_screen_controls.h"
@@ -26,10 +26,10 @@ class OnScreenControlsTest : public VehicleFixture {
   protected:
     void SetUp() override {
         VehicleFixture::SetUp();
-        ui = E().FindExtension<engine::InterfaceSystem>();
+        ui = E().FindExtension<engine::UiSystem>();
         engine::SceneObject& canvas = scene->CreateObject("Canvas");
-        canvas.AddComponent<engine::UiRect>();
-        canvas.AddComponent<engine::Canvas>();
+        canvas.Attach<engine::UiRect>();
+        canvas.Attach<engine::Canvas>();
         engine::SceneObject& wheelScheme = Rect(canvas, "WheelScheme", {0, 0}, {1920, 1080});
         engine::SceneObject& buttonScheme = Rect(canvas, "ButtonScheme", {0, 0}, {1920, 1080});
         wheel = &Widget<SteeringWheelControl>(wheelScheme, "Wheel", kWheelAt - kCentre, {300, 300});
@@ -39,7 +39,7 @@ class OnScreenControlsTest : public VehicleFixture {
         left = &Widget<DriveButton>(buttonScheme, "Left", glm::vec2(150, 200) - kCentre, {150, 150});
         left->axis = DriveAxis::Steer;
         left->value = -1.0f;
-        auto& controls = canvas.AddComponent<vehicle::OnScreenControls>();
+        auto& controls = canvas.Attach<vehicle::OnScreenControls>();
         controls.steeringWheelControls.Reset(&wheelScheme);
         controls.buttonControls.Reset(&buttonScheme);
         Manager().SetControlScheme(ControlScheme::SteeringWheel);
@@ -49,16 +49,16 @@ class OnScreenControlsTest : public VehicleFixture {
     engine::SceneObject& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 at,
                               glm::vec2 size) {
         engine::SceneObject& o = scene->CreateObject(name, &parent);
-        auto& rect = o.AddComponent<engine::UiRect>();
-        rect.anchoredPosition = at;
+        auto& rect = o.Attach<engine::UiRect>();
+        rect.anchorOffset = at;
         rect.size = size;
         return o;
     }
     template <class W>
     W& Widget(engine::SceneObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size) {
         engine::SceneObject& o = Rect(parent, name, at, size);
-        o.AddComponent<engine::Image>();
-        return o.AddComponent<W>();
+        o.Attach<engine::Image>();
+        return o.Attach<W>();
     }
     // A finger on the wheel's rim at `degrees` (0: to the right of the centre, counter-clockwise).
     static glm::vec2 Rim(float degrees) {
@@ -69,7 +69,7 @@ class OnScreenControlsTest : public VehicleFixture {
 
     static constexpr glm::vec2 kCentre{960.0f, 540.0f};
     static constexpr glm::vec2 kWheelAt{300.0f, 300.0f};
-    engine::InterfaceSystem* ui = nullptr;
+    engine::UiSystem* ui = nullptr;
     SteeringWheelControl* wheel = nullptr;
     DriveButton* throttle = nullptr;
     DriveButton* brake = nullptr;
@@ -77,12 +77,12 @@ class OnScreenControlsTest : public VehicleFixture {
 };
 
 TEST_F(OnScreenControlsTest, TheChosenSchemeIsShown) {
-    EXPECT_TRUE(wheel->Owner().ActiveInHierarchy());
-    EXPECT_FALSE(left->Owner().ActiveInHierarchy());
+    EXPECT_TRUE(wheel->Owner().IsLive());
+    EXPECT_FALSE(left->Owner().IsLive());
     Manager().SetMobileController(1);
     Frames(1);
-    EXPECT_FALSE(wheel->Owner().ActiveInHierarchy());
-    EXPECT_TRUE(left->Owner().ActiveInHierarchy());
+    EXPECT_FALSE(wheel->Owner().IsLive());
+    EXPECT_TRUE(left->Owner().IsLive());
 }
 
 TEST_F(OnScreenControlsTest, TurningTheWheelClockwiseSteersRightAndItReturnsWhenLetGo) {

@@ -17,10 +17,10 @@ class VehicleEngineSoundTest : public VehicleFixture {
         hum.samples.assign(4410, 1000);
         clip.SetPcm(std::move(hum));
         car = &PlayerCar();
-        source = &car->Owner().AddComponent<engine::AudioSource>();
+        source = &car->Owner().Attach<engine::AudioSource>();
         source->SetPlayOnAwake(false);
         source->SetClip(&clip);
-        auto& sound = car->Owner().AddComponent<vehicle::VehicleEngineSound>();
+        auto& sound = car->Owner().Attach<vehicle::VehicleEngineSound>();
         sound.mixerGroup.Reset(&vehicles);
         engineSound = &sound;
         Frames(2);

@@ -13,10 +13,10 @@ class VehicleTriggerTest : public VehicleFixture {
     TriggerListener& Zone(const glm::vec3& position, const glm::vec3& size) {
         engine::SceneObject& o = scene->CreateObject("Zone");
         o.GetTransform().SetLocalPosition(position);
-        auto& box = o.AddComponent<engine::BoxCollider>();
+        auto& box = o.Attach<engine::BoxCollider>();
         box.SetSize(size);
         box.SetTrigger(true);
-        return o.AddComponent<TriggerListener>();
+        return o.Attach<TriggerListener>();
     }
 };
 
@@ -27,7 +27,7 @@ TEST_F(VehicleTriggerTest, ZoneKnowsTheCarByTheVehicleOnTheRootOfWhatEntered) {
     float speedOnEntry = 0.0f;
     zone.react = [&](const std::string& hook, engine::Collider& other) {
         if (hook == "Entered") {
-            seen = other.Owner().Root().GetComponent<Vehicle>();
+            seen = other.Owner().Root().Find<Vehicle>();
             speedOnEntry = vehicle::Vehicles(E()).ActivePlayerVehicle()->SpeedKmh();
         }
     };

@@ -1,4 +1,4 @@
-#include "engine/render/gl/gl_interface_pass.h"
+#include "engine/render/gl/gl_ui_pass.h"
 
 #include <cmath>
 
@@ -11,15 +11,15 @@
 
 namespace qm::engine::gl {
 
-GlInterfacePass::~GlInterfacePass() {
+GlUiPass::~GlUiPass() {
     glDeleteVertexArrays(1, &_vao);
     glDeleteBuffers(1, &_vbo);
     glDeleteBuffers(1, &_ibo);
     glDeleteTextures(1, &_texture);
 }
 
-bool GlInterfacePass::Init(std::string& error) {
-    if (!_program.Build(InterfaceShader(), error)) {
+bool GlUiPass::Init(std::string& error) {
+    if (!_program.Build(UiShader(), error)) {
         return false;
     }
     glGenVertexArrays(1, &_vao);
@@ -40,7 +40,7 @@ bool GlInterfacePass::Init(std::string& error) {
     return true;
 }
 
-void GlInterfacePass::UploadAtlas(const UiDrawList& list) {
+void GlUiPass::UploadAtlas(const UiDrawList& list) {
     UiAtlas& atlas = *list.atlas;
     const PixelImage& image = atlas.Image();
     glBindTexture(GL_TEXTURE_2D, _texture);
@@ -67,7 +67,7 @@ void GlInterfacePass::UploadAtlas(const UiDrawList& list) {
     _generation = atlas.Generation();
 }
 
-void GlInterfacePass::Draw(const UiDrawList& list, glm::ivec2 size) {
+void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size) {
     if (!list.atlas) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/internal/focus_navigator.h"
-#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/internal/layout_pass.h"
 #include "engine/ui/internal/pointer_router.h"
 #include "engine/ui/key_shortcut.h"
@@ -21,60 +21,60 @@
 
 namespace qm::engine {
 
-InterfaceSystem::InterfaceSystem(Engine& engine)
+UiSystem::UiSystem(Engine& engine)
     : _engine(engine),
       _approximate(std::make_unique<ApproximateTextMetrics>()),
       _metrics(_approximate.get()),
       _pass(std::make_unique<LayoutPass>()),
-      _frame(std::make_unique<InterfaceFrame>()),
+      _frame(std::make_unique<UiFrame>()),
       _router(std::make_unique<PointerRouter>()),
       _focus(std::make_unique<FocusNavigator>()) {}
 
-InterfaceSystem::~InterfaceSystem() = default;
+UiSystem::~UiSystem() = default;
 
-void InterfaceSystem::SetScreenSize(glm::vec2 pixels) {
+void UiSystem::SetScreenSize(glm::vec2 pixels) {
     if (pixels.x > 0.0f && pixels.y > 0.0f) {
         _screen = pixels;
     }
 }
 
-void InterfaceSystem::QueuePointer(const PointerEvent& event) {
+void UiSystem::QueuePointer(const PointerEvent& event) {
     _queue.emplace_back(event);
 }
 
-void InterfaceSystem::QueueNavigation(const NavigationEvent& event) {
+void UiSystem::QueueNavigation(const NavigationEvent& event) {
     _queue.emplace_back(event);
 }
 
-void InterfaceSystem::SetTextMetrics(const TextMetrics* metrics) {
+void UiSystem::SetTextMetrics(const TextMetrics* metrics) {
     _metrics = metrics ? metrics : _approximate.get();
 }
 
-const TextMetrics& InterfaceSystem::Metrics() const {
+const TextMetrics& UiSystem::Metrics() const {
     return *_metrics;
 }
 
-void InterfaceSystem::RunPass() {
+void UiSystem::RunPass() {
     _pass->Run(_engine, _screen, *_metrics, *_frame);
 }
 
-void InterfaceSystem::ForceLayoutUpdate() {
+void UiSystem::ForceLayoutUpdate() {
     RunPass();
 }
 
-const std::vector<UiDrawItem>& InterfaceSystem::DrawList() const {
+const std::vector<UiDrawItem>& UiSystem::DrawList() const {
     return _frame->items;
 }
 
-Selectable* InterfaceSystem::Focused() const {
+Selectable* UiSystem::Focused() const {
     return _focus->Focused();
 }
 
-void InterfaceSystem::SetFocus(Selectable* selectable) {
+void UiSystem::SetFocus(Selectable* selectable) {
     _focus->SetFocus(selectable, selectable != nullptr);
 }
 
-bool InterfaceSystem::Dispatch(const Input& input) {
+bool UiSystem::Dispatch(const Input& input) {
     if (const auto* pointer = std::get_if<PointerEvent>(&input)) {
         return _router->Handle(*pointer, *_frame, *_focus);
     }
@@ -85,17 +85,17 @@ bool InterfaceSystem::Dispatch(const Input& input) {
     return _focus->Move(navigation.direction, *_frame);
 }
 
-void InterfaceSystem::AddShortcut(KeyShortcut& shortcut) {
+void UiSystem::AddShortcut(KeyShortcut& shortcut) {
     if (std::find(_shortcuts.begin(), _shortcuts.end(), &shortcut) == _shortcuts.end()) {
         _shortcuts.push_back(&shortcut);
     }
 }
 
-void InterfaceSystem::RemoveShortcut(KeyShortcut& shortcut) {
+void UiSystem::RemoveShortcut(KeyShortcut& shortcut) {
     _shortcuts.erase(std::remove(_shortcuts.begin(), _shortcuts.end(), &shortcut), _shortcuts.end());
 }
 
-bool InterfaceSystem::RunShortcuts() {
+bool UiSystem::RunShortcuts() {
     const engine::Input& input = _engine.GetInput();
     const auto down = [&input](const KeyShortcut& s) {
         const bool key = s.key != Key::Unknown && input.KeyPressed(s.key);
@@ -122,7 +122,7 @@ bool InterfaceSystem::RunShortcuts() {
         }
         const Key key = s->key;
         const ShortcutPadButton pad = s->padButton;
-        if (auto* selectable = s->Owner().GetComponent<Selectable>()) {
+        if (auto* selectable = s->Owner().Find<Selectable>()) {
             selectable->Press();
             pressed = true;
         }
@@ -138,7 +138,7 @@ bool InterfaceSystem::RunShortcuts() {
     return pressed;
 }
 
-void InterfaceSystem::OnLateFrame() {
+void UiSystem::OnLateFrame() {
     const float realDelta = _engine.GetTime().UnscaledDeltaTime();
     RunPass();
     _handling.swap(_queue);
@@ -157,7 +157,7 @@ void InterfaceSystem::OnLateFrame() {
         stale = RunShortcuts() || stale;
     }
     for (ScrollView* view : _frame->scrollViews) {
-        if (view->IsActiveAndEnabled() && view->LateUpdate(realDelta)) {
+        if (view->IsRunning() && view->StepMotion(realDelta)) {
             stale = true;
         }
     }
@@ -170,7 +170,7 @@ void InterfaceSystem::OnLateFrame() {
     }
 }
 
-void InterfaceSystem::OnShutdown() {
+void UiSystem::OnShutdown() {
     _router->Reset();
     _focus->SetFocus(nullptr, false);
     _frame->Clear();
@@ -178,19 +178,19 @@ void InterfaceSystem::OnShutdown() {
     _shortcuts.clear();
 }
 
-SceneObject* InterfaceSystem::ObjectAt(glm::vec2 screen) {
+SceneObject* UiSystem::ObjectAt(glm::vec2 screen) {
     RunPass();
     const UiDrawItem* hit = _frame->Raycast(screen);
     return hit ? &hit->graphic->Owner() : nullptr;
 }
 
-ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
+ClickResult UiSystem::ProbeClick(SceneObject& widget) {
     RunPass();
     const std::string path = widget.Path();
-    if (!widget.ActiveInHierarchy()) {
+    if (!widget.IsLive()) {
         return ClickResult::Failure(path + " is inactive");
     }
-    const Selectable* selectable = widget.GetComponent<Selectable>();
+    const Selectable* selectable = widget.Find<Selectable>();
     if (!selectable) {
         return ClickResult::Failure(path + " has no button, toggle or slider to click");
     }
@@ -202,7 +202,7 @@ ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
         return ClickResult::Failure(fmt::format("{} is not interactable", path));
     }
     for (const SceneObject* o = &widget; o; o = o->Parent()) {
-        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        const CanvasGroup* group = o->Find<CanvasGroup>();
         if (!group || !group->Enabled()) {
             continue;
         }
@@ -219,7 +219,7 @@ ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
     if (!entry) {
         return ClickResult::Failure(path + " is not on an active canvas");
     }
-    const glm::vec2 centre = InterfaceFrame::CentreOf(*entry);
+    const glm::vec2 centre = UiFrame::CentreOf(*entry);
     const UiDrawItem* hit = _frame->Raycast(centre);
     if (!hit) {
         return ClickResult::Failure(fmt::format(
@@ -232,12 +232,12 @@ ClickResult InterfaceSystem::ProbeClick(SceneObject& widget) {
     return ClickResult::Success();
 }
 
-ClickResult InterfaceSystem::ClickAt(SceneObject& widget) {
+ClickResult UiSystem::ClickAt(SceneObject& widget) {
     ClickResult result = ProbeClick(widget);
     if (!result) {
         return result;
     }
-    const glm::vec2 centre = InterfaceFrame::CentreOf(*_frame->Find(widget.GetComponent<Selectable>()));
+    const glm::vec2 centre = UiFrame::CentreOf(*_frame->Find(widget.Find<Selectable>()));
     const PointerEvent steps[] = {PointerEvent::Down(centre, kAutomationPointer),
                                   PointerEvent::Up(centre, kAutomationPointer),
                                   PointerEvent::Leave(kAutomationPointer)};

@@ -1,4 +1,4 @@
-#include "app/headless_loop.h"
+#include "app/game_loop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,7 +50,7 @@ class StopSignals {
 
 }  // namespace
 
-void HeadlessLoop::WriteFirstFrameMark() {
+void GameLoop::WriteFirstFrameMark() {
     if (!_options.firstFrameMark) {
         return;
     }
@@ -69,7 +69,7 @@ void HeadlessLoop::WriteFirstFrameMark() {
     _options.firstFrameMark.reset();
 }
 
-int HeadlessLoop::Run() {
+int GameLoop::Run() {
     engine::Engine& engine = _session.GetEngine();
     engine::Log& log = engine.GetLog();
     std::string error;

@@ -19,22 +19,22 @@ class InterfaceStepsTest : public SessionFixture {
   {"id": 1, "name": "Holder", "components": [{"type": "ProbeComponent", "fields": {"count": 3}}]},
   {"id": 2, "name": "Canvas", "components": [{"type": "UiRect"}, {"type": "Canvas"}], "children": [
     {"id": 3, "name": "Go", "components": [
-      {"type": "UiRect", "fields": {"anchoredPosition": [-400, 0], "size": [200, 80]}},
+      {"type": "UiRect", "fields": {"anchorOffset": [-400, 0], "size": [200, 80]}},
       {"type": "Image"},
       {"type": "Button", "fields": {"onClick": [{"target": {"ref": 1, "component": "ProbeComponent"}, "operation": "Bump"}]}}],
      "children": [{"id": 4, "name": "Label", "components": [{"type": "UiRect"}, {"type": "Text", "fields": {"text": "Go on"}}]}]},
     {"id": 5, "name": "Hidden", "active": false, "components": [
-      {"type": "UiRect", "fields": {"anchoredPosition": [-100, 0]}}, {"type": "Image"}, {"type": "Button"}]},
+      {"type": "UiRect", "fields": {"anchorOffset": [-100, 0]}}, {"type": "Image"}, {"type": "Button"}]},
     {"id": 6, "name": "Locked", "components": [
-      {"type": "UiRect", "fields": {"anchoredPosition": [100, 0]}}, {"type": "Image"},
+      {"type": "UiRect", "fields": {"anchorOffset": [100, 0]}}, {"type": "Image"},
       {"type": "Button", "fields": {"interactable": false}}]},
     {"id": 7, "name": "Under", "components": [
-      {"type": "UiRect", "fields": {"anchoredPosition": [300, 0]}}, {"type": "Image"},
+      {"type": "UiRect", "fields": {"anchorOffset": [300, 0]}}, {"type": "Image"},
       {"type": "Button", "fields": {"onClick": [{"target": {"ref": 1, "component": "ProbeComponent"}, "operation": "Bump"}]}}]},
     {"id": 8, "name": "Cover", "components": [
-      {"type": "UiRect", "fields": {"anchoredPosition": [300, 0], "size": [300, 300]}}, {"type": "Image"}]},
+      {"type": "UiRect", "fields": {"anchorOffset": [300, 0], "size": [300, 300]}}, {"type": "Image"}]},
     {"id": 9, "name": "Ghost", "components": [
-      {"type": "UiRect", "fields": {"anchoredPosition": [0, 300]}}, {"type": "CanvasGroup", "fields": {"blocksPointer": false}}],
+      {"type": "UiRect", "fields": {"anchorOffset": [0, 300]}}, {"type": "CanvasGroup", "fields": {"blocksPointer": false}}],
      "children": [{"id": 10, "name": "Through", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]}]}]}]})");
     }
 

@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/interface_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/layout/text_metrics.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
@@ -27,28 +27,28 @@ class InterfaceTest : public RenderFixture {
         BootScene(R"({"objects": []})", {640, 360});
         scene = E().Scenes().ActiveScene();
         canvas = &scene->CreateObject("Canvas");
-        canvas->AddComponent<engine::UiRect>();
-        canvas->AddComponent<engine::Canvas>();
+        canvas->Attach<engine::UiRect>();
+        canvas->Attach<engine::Canvas>();
     }
 
     engine::UiRect& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 position,
                          glm::vec2 size) {
         engine::SceneObject& o = scene->CreateObject(name, &parent);
-        auto& rect = o.AddComponent<engine::UiRect>();
-        rect.anchoredPosition = position;
+        auto& rect = o.Attach<engine::UiRect>();
+        rect.anchorOffset = position;
         rect.size = size;
         return rect;
     }
 
     engine::Image& Panel(glm::vec2 size = {1000, 500}) {
-        auto& image = Rect(*canvas, "Panel", {0, 0}, size).Owner().AddComponent<engine::Image>();
+        auto& image = Rect(*canvas, "Panel", {0, 0}, size).Owner().Attach<engine::Image>();
         image.sprite = "rounded/40";
         image.color = engine::Color{0.1f, 0.12f, 0.16f, 1.0f};
         return image;
     }
 
     engine::Text& Caption(engine::SceneObject& parent, const std::string& words, float fontSize = 120) {
-        auto& text = Rect(parent, "Caption", {0, 0}, {900, 300}).Owner().AddComponent<engine::Text>();
+        auto& text = Rect(parent, "Caption", {0, 0}, {900, 300}).Owner().Attach<engine::Text>();
         text.text = words;
         text.fontSize = fontSize;
         text.alignment = engine::Alignment::MiddleCenter;
@@ -105,12 +105,12 @@ TEST_F(InterfaceTest, CanvasGroupAlphaAndFillAmount) {
     const glm::ivec3 opaque = PixelAt(Capture(), 320, 180);
     EXPECT_GT(opaque.r, 240);
 
-    panel.Owner().AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    panel.Owner().Attach<engine::CanvasGroup>().alpha = 0.5f;
     Frames(1);
     const glm::ivec3 half = PixelAt(Capture(), 320, 180);
     EXPECT_NEAR(half.r, 128, 6);
 
-    panel.Owner().GetComponent<engine::CanvasGroup>()->alpha = 1.0f;
+    panel.Owner().Find<engine::CanvasGroup>()->alpha = 1.0f;
     panel.fillAmount = 0.5f;
     panel.fillMethod = engine::FillMethod::Horizontal;
     Frames(1);
@@ -138,8 +138,8 @@ TEST_F(InterfaceTest, ResizeKeepsTheInterfaceLaidOut) {
 
 TEST_F(InterfaceTest, ScrollViewMaskClipsItsContent) {
     engine::UiRect& viewport = Rect(*canvas, "Viewport", {0, 0}, {400, 400});
-    viewport.Owner().AddComponent<engine::RectMask>();
-    auto& big = Rect(viewport.Owner(), "Content", {0, 0}, {1600, 1600}).Owner().AddComponent<engine::Image>();
+    viewport.Owner().Attach<engine::RectMask>();
+    auto& big = Rect(viewport.Owner(), "Content", {0, 0}, {1600, 1600}).Owner().Attach<engine::Image>();
     big.color = engine::Color{1, 1, 1, 1};
     Frames(1);
     const engine::PixelImage shot = Capture();
@@ -150,7 +150,7 @@ TEST_F(InterfaceTest, ScrollViewMaskClipsItsContent) {
 }
 
 TEST_F(InterfaceTest, TheFontGivesTheLayoutRealMetrics) {
-    const engine::TextMetrics& metrics = E().FindExtension<engine::InterfaceSystem>()->Metrics();
+    const engine::TextMetrics& metrics = E().FindExtension<engine::UiSystem>()->Metrics();
     // DejaVu Sans: "W" is far wider than "i"; a font-free estimate would make them equal.
     EXPECT_GT(metrics.LineWidth("WWWW", 40.0f), 2.5f * metrics.LineWidth("iiii", 40.0f));
     EXPECT_NEAR(metrics.LineHeight(100.0f), 116.4f, 1.0f);

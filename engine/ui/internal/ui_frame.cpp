@@ -1,11 +1,11 @@
-#include "engine/ui/internal/interface_frame.h"
+#include "engine/ui/internal/ui_frame.h"
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 
 namespace qm::engine {
 
-const UiDrawItem* InterfaceFrame::Raycast(glm::vec2 screen) const {
+const UiDrawItem* UiFrame::Raycast(glm::vec2 screen) const {
     for (size_t i = items.size(); i-- > 0;) {
         const UiDrawItem& item = items[i];
         if (!item.graphic->raycastTarget || !item.blocksPointer ||
@@ -19,16 +19,16 @@ const UiDrawItem* InterfaceFrame::Raycast(glm::vec2 screen) const {
     return nullptr;
 }
 
-glm::vec2 InterfaceFrame::CentreOf(const SelectableEntry& entry) {
+glm::vec2 UiFrame::CentreOf(const SelectableEntry& entry) {
     return glm::vec2(entry.rect->PassMatrix() * glm::vec4(entry.rect->LocalRect().Center(), 0.0f, 1.0f));
 }
 
-bool InterfaceFrame::Reaches(const SelectableEntry& entry) const {
+bool UiFrame::Reaches(const SelectableEntry& entry) const {
     const UiDrawItem* hit = Raycast(CentreOf(entry));
     return hit && hit->pressTarget == entry.selectable;
 }
 
-const SelectableEntry* InterfaceFrame::Find(const Selectable* selectable) const {
+const SelectableEntry* UiFrame::Find(const Selectable* selectable) const {
     for (const SelectableEntry& entry : selectables) {
         if (entry.selectable == selectable) {
             return &entry;

@@ -23,7 +23,7 @@ struct SelectableEntry {
 };
 
 // What one layout pass found, in draw order. Pointers stay valid until the frame's destruction step.
-class InterfaceFrame {
+class UiFrame {
   public:
     void Clear() {
         items.clear();

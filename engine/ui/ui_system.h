@@ -18,26 +18,26 @@ class ApproximateTextMetrics;
 class Engine;
 class FocusNavigator;
 class KeyShortcut;
-class InterfaceFrame;
+class UiFrame;
 class LayoutPass;
 class PointerRouter;
 class SceneObject;
 class Selectable;
 class TextMetrics;
 
-// The interface's frame step (late frame, after tweens): lays out every canvas, handles the queued
+// The UI's frame step (late frame, after tweens): lays out every canvas, handles the queued
 // pointer and navigation input against that layout, moves scroll views, and steps the widgets'
 // colour transitions, all on real time. The Engine adds it at construction; find it with
-// engine.FindExtension<InterfaceSystem>().
-class InterfaceSystem final : public EngineExtension {
+// engine.FindExtension<UiSystem>().
+class UiSystem final : public EngineExtension {
   public:
     // Pointer id that ClickAt presses with, apart from every real finger and the mouse.
     static constexpr int kAutomationPointer = 1000;
 
-    explicit InterfaceSystem(Engine& engine);
-    ~InterfaceSystem() override;
-    InterfaceSystem(const InterfaceSystem&) = delete;
-    InterfaceSystem& operator=(const InterfaceSystem&) = delete;
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
 
     // Screen size in pixels (the renderer reports the window's; headless keeps 1920×1080).
     void SetScreenSize(glm::vec2 pixels);
@@ -94,7 +94,7 @@ class InterfaceSystem final : public EngineExtension {
     std::unique_ptr<ApproximateTextMetrics> _approximate;
     const TextMetrics* _metrics = nullptr;
     std::unique_ptr<LayoutPass> _pass;
-    std::unique_ptr<InterfaceFrame> _frame;
+    std::unique_ptr<UiFrame> _frame;
     std::unique_ptr<PointerRouter> _router;
     std::unique_ptr<FocusNavigator> _focus;
     std::vector<Input> _queue;

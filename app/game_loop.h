@@ -21,9 +21,9 @@ struct LoopOptions {
 // The main loop: boot, then frames until the game quits. A headless run with a frame count goes as
 // fast as it can; an open-ended one is paced to the target frame rate so that it does not spin a
 // processor core while it waits for the player.
-class HeadlessLoop {
+class GameLoop {
   public:
-    HeadlessLoop(GameSession& session, LoopOptions options) : _session(session), _options(options) {}
+    GameLoop(GameSession& session, LoopOptions options) : _session(session), _options(options) {}
 
     // 0 after a quit request or the last frame; 1 when the game cannot start; 128 + the signal when
     // interrupted (after a clean shutdown).

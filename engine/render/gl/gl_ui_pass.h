@@ -14,14 +14,14 @@ class UiDrawList;
 
 namespace qm::engine::gl {
 
-// Interface quads over the 3D image at full resolution: one atlas texture (rows uploaded as they
+// UI quads over the 3D image at full resolution: one atlas texture (rows uploaded as they
 // change), a scissor per clip rectangle, premultiplied blending.
-class GlInterfacePass {
+class GlUiPass {
   public:
-    explicit GlInterfacePass(DrawCounts& counts) : _counts(counts) {}
-    ~GlInterfacePass();
-    GlInterfacePass(const GlInterfacePass&) = delete;
-    GlInterfacePass& operator=(const GlInterfacePass&) = delete;
+    explicit GlUiPass(DrawCounts& counts) : _counts(counts) {}
+    ~GlUiPass();
+    GlUiPass(const GlUiPass&) = delete;
+    GlUiPass& operator=(const GlUiPass&) = delete;
 
     bool Init(std::string& error);
     void Draw(const UiDrawList& list, glm::ivec2 size);
