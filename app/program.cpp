@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "app/game_session.h"
 #include "app/game_loop.h"
+#include "app/game_session.h"
 #include "app/scenario/scenario_parser.h"
 #include "app/scenario/scenario_runner.h"
 

@@ -64,7 +64,8 @@ void SceneBuildTreeOnly(benchmark::State& state) {
     const std::optional<engine::JsonValue> json = engine::ParseJson(GeneratedScene(kSceneObjects));
     const engine::ContentReader reader(std::filesystem::temp_directory_path());
     for (auto _ : state) {
-        engine::BuiltTree tree = engine::BuildObjectTree(*json->Find("objects"), "scenes/Big.scene.json", reader);
+        engine::BuiltTree tree =
+            engine::BuildObjectTree(*json->Find("objects"), "scenes/Big.scene.json", reader);
         if (!tree.Ok()) {
             state.SkipWithError(tree.errors.front().Format().c_str());
             return;
@@ -107,7 +108,7 @@ BENCHMARK(FrameOverIdleComponents)->Unit(benchmark::kMicrosecond);
 
 // Routine owners: each starts its share of routines when it starts.
 class Waiter final : public engine::Component {
-public:
+  public:
     static inline int perComponent = 100;
     static inline bool resumeEveryFrame = false;
     void WhenStarted() override {
@@ -117,7 +118,7 @@ public:
     }
     static void Reflect(engine::TypeBuilder<Waiter>&) {}
 
-private:
+  private:
     engine::Routine LongWait() { co_await engine::WaitSeconds{1.0e9}; }
     engine::Routine EveryFrameLoop() {
         while (true) {
@@ -152,11 +153,11 @@ BENCHMARK(FrameWithWaitingRoutines)->ArgName("all_due")->Arg(0)->Arg(1)->Unit(be
 
 // Each owner runs one long wait. Unloading their scene stops every routine (range: owners).
 class OneWaiter final : public engine::Component {
-public:
+  public:
     void WhenStarted() override { StartRoutine(LongWait()); }
     static void Reflect(engine::TypeBuilder<OneWaiter>&) {}
 
-private:
+  private:
     engine::Routine LongWait() { co_await engine::WaitSeconds{1.0e9}; }
 };
 
@@ -182,7 +183,11 @@ void UnloadSceneOfRoutineOwners(benchmark::State& state) {
     }
     state.counters["routines"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(UnloadSceneOfRoutineOwners)->ArgName("owners")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnloadSceneOfRoutineOwners)
+    ->ArgName("owners")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm::bench

@@ -47,7 +47,12 @@ void StartUpToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(StartUpToFirstFrame)->ArgName("consent_stored")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StartUpToFirstFrame)
+    ->ArgName("consent_stored")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct ReadySignal {
     int count = 0;

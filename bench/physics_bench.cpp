@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/allocation_counter.h"
 #include <fmt/format.h>
+#include "bench/support/allocation_counter.h"
 
 #include "bench/support/bench_world.h"
 #include "engine/assets/asset_database.h"

@@ -16,12 +16,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/internal/layout_pass.h"
+#include "engine/ui/internal/ui_frame.h"
 #include "engine/ui/layout/vertical_layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::bench {
 namespace {

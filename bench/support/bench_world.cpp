@@ -76,13 +76,15 @@ std::string GeneratedScene(int count) {
         const int last = std::min(first + kGroup, count);
         out += fmt::format(
             "{}{{\"id\": {}, \"name\": \"Group{}\", \"transform\": {{\"position\": [{}, 0, 0]}},\n"
-            " \"components\": [{{\"type\": \"Marker\", \"fields\": {{\"index\": {}, \"label\": \"group\"}}}}],\n"
+            " \"components\": [{{\"type\": \"Marker\", \"fields\": {{\"index\": {}, \"label\": "
+            "\"group\"}}}}],\n"
             " \"children\": [\n",
             first == 0 ? "" : ",\n", first, first, first, first);
         for (int i = first + 1; i < last; ++i) {
             out += fmt::format(
                 "  {}{{\"id\": {}, \"name\": \"Item{}\", \"tag\": \"Item\",\n"
-                "   \"transform\": {{\"position\": [{}, 1, 2], \"rotation\": [0, 90, 0], \"scale\": [1, 1, 1]}},\n"
+                "   \"transform\": {{\"position\": [{}, 1, 2], \"rotation\": [0, 90, 0], \"scale\": [1, 1, "
+                "1]}},\n"
                 "   \"components\": [{{\"type\": \"Marker\", \"fields\": {{\"index\": {}, \"weight\": 0.5, "
                 "\"label\": \"item\", \"offset\": [1, 2, 3], \"neighbour\": {{\"ref\": {}}}}}}}]}}\n",
                 i == first + 1 ? "" : ",", i, i, i, i, first);

@@ -13,14 +13,14 @@ namespace qm::bench {
 
 // A component whose every-frame hook does nothing: what the frame loop itself costs per component.
 class Idle final : public engine::Component {
-public:
+  public:
     void EveryFrame() override {}
     static void Reflect(engine::TypeBuilder<Idle>&) {}
 };
 
 // A component with a few fields of the common kinds, for scene loading.
 class Marker final : public engine::Component {
-public:
+  public:
     int index = 0;
     float weight = 0.0f;
     std::string label;
@@ -41,7 +41,7 @@ void RegisterBenchTypes();
 // A headless engine (simulated clock, no terminal log) with a temporary folder that is removed with
 // the world. The content is a fresh folder inside it, or an existing one (the game's content).
 class BenchWorld {
-public:
+  public:
     BenchWorld();
     explicit BenchWorld(std::filesystem::path contentDir);
     ~BenchWorld();
@@ -61,7 +61,7 @@ public:
     void Stop() { _engine.reset(); }
     engine::Engine& E() { return *_engine; }
 
-private:
+  private:
     std::filesystem::path _root;
     std::filesystem::path _contentDir;
     std::unique_ptr<engine::Engine> _engine;

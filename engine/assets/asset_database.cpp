@@ -20,7 +20,9 @@ const ContentErrors kNoErrors;
 AssetDatabase::AssetDatabase(const ContentReader& reader, Log& log, Engine* engine)
     : _reader(reader), _log(log), _engine(engine) {}
 
-AssetDatabase::~AssetDatabase() { Shutdown(); }
+AssetDatabase::~AssetDatabase() {
+    Shutdown();
+}
 
 const ContentErrors& AssetDatabase::ErrorsOf(std::string_view path) const {
     auto it = _failed.find(std::string(path));
@@ -69,11 +71,13 @@ DataAsset* AssetDatabase::Load(std::string_view pathView) {
     }
     const TypeInfo* type = TypeRegistry::Global().Find(typeName->string);
     if (!type || type->kind != TypeKind::Asset || !type->create) {
-        return refuse({ContentError{file, typeName->line, fmt::format("unknown asset type \"{}\"", typeName->string), {}}});
+        return refuse({ContentError{
+            file, typeName->line, fmt::format("unknown asset type \"{}\"", typeName->string), {}}});
     }
     for (const auto& [key, value] : json->members) {
         if (key != "type" && key != "fields") {
-            errors.push_back(ContentError{file, value.line, fmt::format("unknown asset key \"{}\"", key), {}});
+            errors.push_back(
+                ContentError{file, value.line, fmt::format("unknown asset key \"{}\"", key), {}});
         }
     }
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->create().release()));
@@ -94,8 +98,8 @@ DataAsset* AssetDatabase::Load(std::string_view pathView) {
             for (const auto& [key, value] : fields->members) {
                 const FieldInfo* field = type->FindField(key);
                 if (!field) {
-                    errors.push_back(
-                        ContentError{file, value.line, fmt::format("unknown field \"{}\" of {}", key, type->name), {}});
+                    errors.push_back(ContentError{
+                        file, value.line, fmt::format("unknown field \"{}\" of {}", key, type->name), {}});
                     continue;
                 }
                 context.field = field->name;
@@ -108,11 +112,13 @@ DataAsset* AssetDatabase::Load(std::string_view pathView) {
         return refuse(std::move(errors));
     }
     _order.push_back(raw);
-    Guarded(_log, [&] { return "asset " + path; }, "WhenEnabled", [&] { raw->WhenEnabled(); });
+    Guarded(
+        _log, [&] { return "asset " + path; }, "WhenEnabled", [&] { raw->WhenEnabled(); });
     return raw;
 }
 
-DataAsset* AssetDatabase::LoadTemplate(const std::string& path, const std::string& file, const std::string& text) {
+DataAsset* AssetDatabase::LoadTemplate(const std::string& path, const std::string& file,
+                                       const std::string& text) {
     JsonParseError parseError;
     std::optional<JsonValue> json = ParseJson(text, &parseError);
     ContentErrors errors;
@@ -147,7 +153,9 @@ DataAsset* AssetDatabase::LoadTemplate(const std::string& path, const std::strin
 void AssetDatabase::Shutdown() {
     for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
         DataAsset* asset = *it;
-        Guarded(_log, [&] { return "asset " + asset->AssetPath(); }, "WhenDisabled", [&] { asset->WhenDisabled(); });
+        Guarded(
+            _log, [&] { return "asset " + asset->AssetPath(); }, "WhenDisabled",
+            [&] { asset->WhenDisabled(); });
     }
     _order.clear();
     _assets.clear();

@@ -19,7 +19,7 @@ class Log;
 // "templates/car" from templates/car.json) and shares them by reference for the whole run. A file
 // with any error is refused as a whole and reported as "file:line: message". Main thread only.
 class AssetDatabase {
-public:
+  public:
     AssetDatabase(const ContentReader& reader, Log& log, Engine* engine);
     ~AssetDatabase();
     AssetDatabase(const AssetDatabase&) = delete;
@@ -40,7 +40,7 @@ public:
 
     const ContentReader& Reader() const { return _reader; }
 
-private:
+  private:
     DataAsset* LoadTemplate(const std::string& path, const std::string& file, const std::string& text);
 
     const ContentReader& _reader;

@@ -11,7 +11,7 @@ namespace qm::engine {
 // packaged build can serve content from elsewhere. Paths that would leave the root (absolute, "..",
 // empty segments, backslashes) are refused. Thread-safe.
 class ContentReader {
-public:
+  public:
     explicit ContentReader(std::filesystem::path root) : _root(std::move(root)) {}
 
     const std::filesystem::path& Root() const { return _root; }
@@ -24,7 +24,7 @@ public:
     // "assets/<path>.json".
     static std::string AssetFile(std::string_view assetPath);
 
-private:
+  private:
     std::filesystem::path _root;
 };
 

@@ -11,7 +11,7 @@ class Engine;
 // Base of authored data assets (channels, scene descriptions, configurations). Loaded once by path
 // and shared by reference for the whole run.
 class DataAsset : public Object {
-public:
+  public:
     ~DataAsset() override = default;
 
     // "channels/LoadScene": the path the asset was loaded from, without extension.
@@ -23,7 +23,7 @@ public:
     virtual void WhenEnabled() {}
     virtual void WhenDisabled() {}
 
-private:
+  private:
     friend class AssetDatabase;
     std::string _assetPath;
     Engine* _engine = nullptr;

@@ -7,11 +7,11 @@ namespace qm::engine {
 
 // An authored object tree ("templates/name"), copied into a running scene on request.
 class ObjectTemplate final : public DataAsset {
-public:
+  public:
     const JsonValue& Root() const { return _root; }
     const std::string& File() const { return _file; }
 
-private:
+  private:
     friend class AssetDatabase;
     JsonValue _root;
     std::string _file;

@@ -18,7 +18,7 @@ using VoiceId = uint32_t;
 // its current time at its pitch, loops or stops at the end (time back to 0), and reports its state and
 // time as of the last AdvanceTo. Times are seconds; `now` is the engine's real clock.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual std::string_view Name() const = 0;

@@ -18,7 +18,7 @@ class ContentReader;
 // checked when the asset loads and rendered at `sampleRate` with `channels` the first time its
 // samples are needed). A clip whose data is refused is logged and stays empty (length 0).
 class AudioClip final : public DataAsset {
-public:
+  public:
     std::string file;
     SynthDescription synth;
     int sampleRate = 44100;
@@ -49,7 +49,7 @@ public:
             .Field("channels", &AudioClip::channels);
     }
 
-private:
+  private:
     void Clear();
 
     // Filled when decoded, or on first use for a synthesized clip.

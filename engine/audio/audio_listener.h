@@ -11,7 +11,7 @@ class AudioSystem;
 // enabled live listener, which follows its object's position, orientation and motion every frame;
 // with none, sound is heard from where the last one was.
 class AudioListener : public Component {
-public:
+  public:
     ~AudioListener() override;
 
     void WhenEnabled() override;
@@ -19,7 +19,7 @@ public:
 
     static void Reflect(TypeBuilder<AudioListener>&) {}
 
-private:
+  private:
     friend class AudioSystem;
     AudioSystem* _system = nullptr;
 };

@@ -92,4 +92,3 @@ void AudioMixer::WhenEnabled() {
 }
 
 }  // namespace qm::engine
-

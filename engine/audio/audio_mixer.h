@@ -16,7 +16,7 @@ namespace qm::engine {
 //   {"type": "AudioMixer", "fields": {"groups": ["asset:audio/mixer/Master", ...],
 //    "exposedParameters": [{"name": "MusicVolume", "group": "asset:audio/mixer/Music"}, ...]}}
 class AudioMixer final : public DataAsset {
-public:
+  public:
     // Sets the exposed level `name` to `dB` decibels (negative infinity allowed: silence). False,
     // with a warning, when the mixer exposes no such parameter.
     bool SetFloat(std::string_view name, float dB);
@@ -36,7 +36,7 @@ public:
         t.Field("groups", &AudioMixer::_groups).Field("exposedParameters", &AudioMixer::_parameters);
     }
 
-private:
+  private:
     const AudioMixerParameter* FindParameter(std::string_view name) const;
     void Warn(std::string_view message) const;
 

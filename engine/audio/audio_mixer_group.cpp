@@ -8,7 +8,9 @@
 
 namespace qm::engine {
 
-float AudioMixerGroup::Gain() const { return Decibels::ToGain(_volume); }
+float AudioMixerGroup::Gain() const {
+    return Decibels::ToGain(_volume);
+}
 
 float AudioMixerGroup::EffectiveGain() const {
     float gain = 1.0f;
@@ -24,7 +26,8 @@ void AudioMixerGroup::WhenEnabled() {
     for (const AudioMixerGroup* g = Parent(); g; g = g->Parent()) {
         if (g == this || ++depth >= kMaxDepth) {
             if (Engine* engine = GetEngine()) {
-                engine->GetLog().Error(fmt::format("audio mixer group {}: its parents loop back to it", AssetPath()));
+                engine->GetLog().Error(
+                    fmt::format("audio mixer group {}: its parents loop back to it", AssetPath()));
             }
             _parent.Reset();
             return;

@@ -9,7 +9,7 @@ namespace qm::engine {
 // A bus of the mixer: sources routed to it are scaled by its level and those of its ancestors. The
 // tree is authored with `parent` links; the root group (usually "Master") has none.
 class AudioMixerGroup final : public DataAsset {
-public:
+  public:
     // Decibels; at or below −80 dB the group is silent.
     float VolumeDb() const { return _volume; }
     void SetVolumeDb(float dB) { _volume = dB; }
@@ -27,7 +27,7 @@ public:
         t.Field("parent", &AudioMixerGroup::_parent).Field("volume", &AudioMixerGroup::_volume);
     }
 
-private:
+  private:
     static constexpr int kMaxDepth = 32;
 
     AssetRef<AudioMixerGroup> _parent;

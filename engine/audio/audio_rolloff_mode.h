@@ -9,6 +9,8 @@ namespace qm::engine {
 // maximum (Linear). Custom has no curve of its own yet and falls as Logarithmic.
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 
-inline EnumNames ReflectEnum(AudioRolloffMode) { return {{"Logarithmic", 0}, {"Linear", 1}, {"Custom", 2}}; }
+inline EnumNames ReflectEnum(AudioRolloffMode) {
+    return {{"Logarithmic", 0}, {"Linear", 1}, {"Custom", 2}};
+}
 
 }  // namespace qm::engine

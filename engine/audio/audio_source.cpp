@@ -75,11 +75,17 @@ void AudioSource::UnPause() {
     }
 }
 
-bool AudioSource::IsPlaying() const { return _system && _system->IsPlaying(*this); }
+bool AudioSource::IsPlaying() const {
+    return _system && _system->IsPlaying(*this);
+}
 
-bool AudioSource::IsPaused() const { return _system && _system->IsPaused(*this); }
+bool AudioSource::IsPaused() const {
+    return _system && _system->IsPaused(*this);
+}
 
-double AudioSource::PlaybackTime() const { return _system ? _system->PlaybackTime(*this) : 0.0; }
+double AudioSource::PlaybackTime() const {
+    return _system ? _system->PlaybackTime(*this) : 0.0;
+}
 
 void AudioSource::SetPlaybackTime(double seconds) {
     if (_system) {

@@ -19,7 +19,7 @@ class AudioSystem;
 // enabled source plays: deactivating its object (or disabling it) stops it, and with playOnAwake it
 // starts each time it becomes active.
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
 
     AudioClip* Clip() const { return _clip.Get(); }
@@ -100,7 +100,7 @@ public:
 
     static void Reflect(TypeBuilder<AudioSource>& t);
 
-private:
+  private:
     friend class AudioSystem;
 
     void PlayOperation() { Play(); }

@@ -47,7 +47,8 @@ std::optional<std::vector<float>> NoteName::Chord(std::string_view names) {
     size_t start = 0;
     while (true) {
         const size_t plus = names.find('+', start);
-        const std::optional<float> f = Frequency(names.substr(start, plus == std::string_view::npos ? plus : plus - start));
+        const std::optional<float> f =
+            Frequency(names.substr(start, plus == std::string_view::npos ? plus : plus - start));
         if (!f) {
             return std::nullopt;
         }

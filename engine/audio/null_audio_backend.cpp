@@ -34,7 +34,8 @@ void NullAudioBackend::Rebase(Voice& v) {
 void NullAudioBackend::AdvanceTo(double now) {
     _now = std::max(_now, now);
     for (Voice& v : _voices) {
-        if (v.used && v.state == VoiceState::Playing && !v.settings.loop && Position(v) >= v.length - kEndTolerance) {
+        if (v.used && v.state == VoiceState::Playing && !v.settings.loop &&
+            Position(v) >= v.length - kEndTolerance) {
             v.state = VoiceState::Stopped;
             v.anchorTime = 0.0;
         }
@@ -137,7 +138,8 @@ const VoiceSettings* NullAudioBackend::Settings(VoiceId voice) const {
 }
 
 size_t NullAudioBackend::VoiceCount() const {
-    return static_cast<size_t>(std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.used; }));
+    return static_cast<size_t>(
+        std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.used; }));
 }
 
 }  // namespace qm::engine

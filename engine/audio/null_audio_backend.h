@@ -11,7 +11,7 @@ namespace qm::engine {
 // each change, never summed frame by frame, and a clip ends when it is within a microsecond of its
 // length, so under the simulated clock a 1-second clip ends on frame 60.
 class NullAudioBackend final : public AudioBackend {
-public:
+  public:
     std::string_view Name() const override { return "null"; }
     void AdvanceTo(double now) override;
     VoiceId CreateVoice() override;
@@ -31,7 +31,7 @@ public:
     const VoiceSettings* Settings(VoiceId voice) const;
     size_t VoiceCount() const;
 
-private:
+  private:
     struct Voice {
         bool used = false;
         double length = 0.0;

@@ -28,7 +28,9 @@ std::optional<PcmData> Fail(std::string* error, std::string message) {
 
 }  // namespace
 
-bool OggDecoder::LooksLikeOgg(std::string_view bytes) { return bytes.size() >= 4 && bytes.substr(0, 4) == "OggS"; }
+bool OggDecoder::LooksLikeOgg(std::string_view bytes) {
+    return bytes.size() >= 4 && bytes.substr(0, 4) == "OggS";
+}
 
 std::optional<PcmData> OggDecoder::Decode(std::string_view bytes, std::string* error) {
     internal::OggStream stream;

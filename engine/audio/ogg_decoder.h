@@ -12,7 +12,7 @@ namespace qm::engine {
 // Vorbis headers are checked first (internal::OggStream); the decoder then runs inside a fixed
 // memory arena, so a damaged file can neither crash it nor make it allocate without bound.
 class OggDecoder {
-public:
+  public:
     static std::optional<PcmData> Decode(std::string_view bytes, std::string* error);
     static bool LooksLikeOgg(std::string_view bytes);
 };

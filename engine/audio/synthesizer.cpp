@@ -29,13 +29,17 @@ struct Plan {
     double length = 0.0;  // seconds the layer spans
 };
 
-bool IsNoise(SynthWave wave) { return wave == SynthWave::WhiteNoise || wave == SynthWave::PinkNoise; }
+bool IsNoise(SynthWave wave) {
+    return wave == SynthWave::WhiteNoise || wave == SynthWave::PinkNoise;
+}
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 // Pitches of a single step: chord list, then note name, then frequency.
-std::optional<std::vector<float>> Pitches(const std::vector<float>& chord, const std::string& note, float frequency,
-                                          std::string& problem) {
+std::optional<std::vector<float>> Pitches(const std::vector<float>& chord, const std::string& note,
+                                          float frequency, std::string& problem) {
     if (!chord.empty()) {
         return chord;
     }
@@ -55,7 +59,8 @@ std::optional<std::vector<float>> Pitches(const std::vector<float>& chord, const
 std::optional<Plan> MakePlan(const SynthLayer& layer, std::string& problem) {
     Plan plan;
     if (layer.sequence.empty()) {
-        std::optional<std::vector<float>> pitches = Pitches(layer.chord, layer.note, layer.frequency, problem);
+        std::optional<std::vector<float>> pitches =
+            Pitches(layer.chord, layer.note, layer.frequency, problem);
         if (!pitches) {
             return std::nullopt;
         }
@@ -73,7 +78,8 @@ std::optional<Plan> MakePlan(const SynthLayer& layer, std::string& problem) {
             }
             const double slot = step.beats * beat;
             const bool rest = step.note == "rest" || step.note == "-";
-            plan.notes.push_back(PlannedNote{at, slot * layer.gate, std::move(*pitches), step.velocity, rest});
+            plan.notes.push_back(
+                PlannedNote{at, slot * layer.gate, std::move(*pitches), step.velocity, rest});
             at += slot;
         }
     }
@@ -84,9 +90,9 @@ std::optional<Plan> MakePlan(const SynthLayer& layer, std::string& problem) {
 std::string CheckLayer(const SynthLayer& layer, int sampleRate) {
     const double nyquist = sampleRate / 2.0;
     const SynthEnvelope& e = layer.envelope;
-    for (float v : {layer.frequency, layer.start, layer.duration, layer.amplitude, layer.pan, layer.tempo, layer.gate,
-                    layer.pitchBend, layer.vibratoRate, layer.vibratoDepth, layer.dutyCycle, layer.lowPass,
-                    layer.highPass, e.attack, e.decay, e.sustain, e.release}) {
+    for (float v : {layer.frequency, layer.start, layer.duration, layer.amplitude, layer.pan, layer.tempo,
+                    layer.gate, layer.pitchBend, layer.vibratoRate, layer.vibratoDepth, layer.dutyCycle,
+                    layer.lowPass, layer.highPass, e.attack, e.decay, e.sustain, e.release}) {
         if (!Finite(v)) {
             return "a value is not a finite number";
         }
@@ -109,10 +115,12 @@ std::string CheckLayer(const SynthLayer& layer, int sampleRate) {
     if (layer.sequence.size() * static_cast<size_t>(layer.repeat) > Synthesizer::kMaxSteps) {
         return fmt::format("a sequence plays at most {} steps", Synthesizer::kMaxSteps);
     }
-    if (layer.dutyCycle <= 0.0f || layer.dutyCycle >= 1.0f || layer.vibratoRate < 0.0f || layer.vibratoDepth < 0.0f) {
+    if (layer.dutyCycle <= 0.0f || layer.dutyCycle >= 1.0f || layer.vibratoRate < 0.0f ||
+        layer.vibratoDepth < 0.0f) {
         return "duty cycle must be within (0, 1) and vibrato values 0 or more";
     }
-    if (layer.lowPass < 0.0f || layer.lowPass >= nyquist || layer.highPass < 0.0f || layer.highPass >= nyquist) {
+    if (layer.lowPass < 0.0f || layer.lowPass >= nyquist || layer.highPass < 0.0f ||
+        layer.highPass >= nyquist) {
         return fmt::format("filter frequencies must be within 0..{} Hz", nyquist);
     }
     for (const SynthNote& step : layer.sequence) {
@@ -228,8 +236,8 @@ void RenderNote(const SynthLayer& layer, const PlannedNote& note, int sampleRate
         return;
     }
     const bool gliding = layer.pitchBend != 0.0f || (layer.vibratoRate > 0.0f && layer.vibratoDepth > 0.0f);
-    const float scale = layer.amplitude * note.velocity /
-                        static_cast<float>(noisy ? 1 : note.frequencies.size());
+    const float scale =
+        layer.amplitude * note.velocity / static_cast<float>(noisy ? 1 : note.frequencies.size());
     std::vector<double> phases(note.frequencies.size(), 0.0);
     for (size_t i = 0; i < frames && first + i < out.size(); ++i) {
         const double t = static_cast<double>(i) / sampleRate;
@@ -338,7 +346,8 @@ PcmData Synthesizer::Render(const SynthDescription& description, int sampleRate,
             peak = std::max(peak, std::abs(s));
         }
     }
-    const float normalizeScale = description.normalize > 0.0f && peak > 0.0f ? description.normalize / peak : 1.0f;
+    const float normalizeScale =
+        description.normalize > 0.0f && peak > 0.0f ? description.normalize / peak : 1.0f;
     PcmData pcm;
     pcm.channels = channels;
     pcm.sampleRate = sampleRate;

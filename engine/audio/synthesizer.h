@@ -10,7 +10,7 @@ namespace qm::engine {
 
 // Turns a synthesis description into samples. Check first: Render trusts what Check accepted.
 class Synthesizer {
-public:
+  public:
     // Maximum layers, chord size and sequence steps (after repeats) of one description.
     static constexpr size_t kMaxLayers = 64;
     static constexpr size_t kMaxChord = 16;

@@ -99,7 +99,8 @@ std::optional<PcmData> WavDecoder::Decode(std::string_view bytes, std::string* e
         const uint64_t size = Read32(riff, at + 4);
         const size_t bodyAt = at + 8;
         if (size > riff.size() - bodyAt) {
-            return Fail(error, fmt::format("WAV chunk \"{}\" of {} bytes runs past the end of the file", id, size));
+            return Fail(error,
+                        fmt::format("WAV chunk \"{}\" of {} bytes runs past the end of the file", id, size));
         }
         const std::string_view body = riff.substr(bodyAt, static_cast<size_t>(size));
         if (id == "fmt ") {
@@ -116,8 +117,9 @@ std::optional<PcmData> WavDecoder::Decode(std::string_view bytes, std::string* e
                 return Fail(error, "WAV data chunk comes before the format chunk");
             }
             if (body.empty() || body.size() % format->blockAlign != 0) {
-                return Fail(error, fmt::format("WAV data chunk of {} bytes is not a whole number of {}-byte frames",
-                                               body.size(), format->blockAlign));
+                return Fail(error,
+                            fmt::format("WAV data chunk of {} bytes is not a whole number of {}-byte frames",
+                                        body.size(), format->blockAlign));
             }
             const size_t frames = body.size() / format->blockAlign;
             if (static_cast<double>(frames) / format->sampleRate > AudioLimits::kMaxClipSeconds) {

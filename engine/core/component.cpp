@@ -8,9 +8,13 @@
 
 namespace qm::engine {
 
-Transform& Component::GetTransform() const { return _owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _owner->GetTransform();
+}
 
-Engine& Component::GetEngine() const { return _owner->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return _owner->GetEngine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
@@ -24,9 +28,13 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return GetEngine().Routines().Start(std::move(routine), *this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetEngine().Routines().Start(std::move(routine), *this);
+}
 
-void Component::StopRoutine(RoutineHandle handle) { GetEngine().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetEngine().Routines().Stop(handle);
+}
 
 void Component::StopAllRoutines() {
     if (_routineCount > 0) {

@@ -19,7 +19,7 @@ class Transform;
 // pass after the first enable; EveryFixedStep / EveryFrame while enabled and active; WhenDisabled each
 // time it stops being enabled and active; WhenDestroyed once, at destruction, if it was created.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -52,7 +52,7 @@ public:
     virtual void WhenTriggerExited(Collider&) {}
     virtual void WhenFocusChanged(bool) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Lifecycle;
     friend class RoutineScheduler;

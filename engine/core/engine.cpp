@@ -10,12 +10,12 @@
 #include "engine/core/lifecycle.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
-#include "engine/scene/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/random.h"
 #include "engine/scene/object_tree.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
@@ -67,7 +67,9 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     AddExtension(std::make_unique<PhysicsWorld>(*this));
 }
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+    Shutdown();
+}
 
 void Engine::Shutdown() {
     if (_shutDown) {
@@ -76,7 +78,8 @@ void Engine::Shutdown() {
     _shutDown = true;
     for (size_t e = 0; e < _extensions.size(); ++e) {
         EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-        Guarded(*_log, [] { return std::string("engine"); }, "OnShutdown", [&] { extension->OnShutdown(); });
+        Guarded(
+            *_log, [] { return std::string("engine"); }, "OnShutdown", [&] { extension->OnShutdown(); });
     }
     _scenes->Shutdown();
     _routines->StopAll();
@@ -110,14 +113,19 @@ void Engine::DrainMainQueue() {
         _mainQueueScratch.swap(_mainQueue);
     }
     for (auto& task : _mainQueueScratch) {
-        Guarded(*_log, [] { return std::string("main-thread task"); }, "Post", task);
+        Guarded(
+            *_log, [] { return std::string("main-thread task"); }, "Post", task);
     }
     _mainQueueScratch.clear();
 }
 
-void Engine::QueueStart(Component& component) { _pendingStart.emplace_back(&component); }
+void Engine::QueueStart(Component& component) {
+    _pendingStart.emplace_back(&component);
+}
 
-void Engine::QueueDestroy(SceneObject& object) { _pendingDestroy.emplace_back(&object); }
+void Engine::QueueDestroy(SceneObject& object) {
+    _pendingDestroy.emplace_back(&object);
+}
 
 void Engine::RunStartPass() {
     _startScratch.swap(_pendingStart);
@@ -128,7 +136,8 @@ void Engine::RunStartPass() {
             continue;
         }
         c->_started = true;
-        Guarded(*_log, [&] { return c->DebugPath(); }, "WhenStarted", [&] { c->WhenStarted(); });
+        Guarded(
+            *_log, [&] { return c->DebugPath(); }, "WhenStarted", [&] { c->WhenStarted(); });
     }
     _startScratch.clear();
 }
@@ -143,7 +152,8 @@ void VisitLive(SceneObject& object, Log& log, const char* hook, F& f) {
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* c = object.ComponentAt(i);
         if (c->IsRunning() && c->HasStarted()) {
-            Guarded(log, [&] { return c->DebugPath(); }, hook, [&] { f(*c); });
+            Guarded(
+                log, [&] { return c->DebugPath(); }, hook, [&] { f(*c); });
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) {
@@ -205,7 +215,7 @@ void Engine::RunFrame() {
     for (int i = 0; i < _time->FixedStepsDue(); ++i) {
         ForEachLive([](Component& c) { c.EveryFixedStep(); }, "EveryFixedStep");
         for (size_t e = 0; e < _extensions.size(); ++e) {
-        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
+            EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
             extension->OnFixedStep();
         }
     }
@@ -314,7 +324,8 @@ SceneObject* Engine::Spawn(const ObjectTemplate& templ) {
     return root ? &_scenes->ActiveScene()->AdoptRoot(std::move(root)) : nullptr;
 }
 
-SceneObject* Engine::Spawn(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation) {
+SceneObject* Engine::Spawn(const ObjectTemplate& templ, const glm::vec3& position,
+                           const glm::quat& rotation) {
     std::unique_ptr<SceneObject> root = BuildCopy(templ);
     if (!root) {
         return nullptr;

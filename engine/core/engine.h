@@ -48,7 +48,7 @@ struct EngineOptions {
 
 // Owns every service and runs a frame in the documented order. Not a singleton: tests make many.
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -130,7 +130,7 @@ public:
         return it == _extensionsByType.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-private:
+  private:
     void DrainMainQueue();
     void RunStartPass();
     template <class F>

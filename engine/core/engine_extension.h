@@ -5,7 +5,7 @@ namespace qm::engine {
 // A subsystem that joins the frame at its fixed places (physics, tweens, UI, audio, render).
 // Extensions run in the order they were added.
 class EngineExtension {
-public:
+  public:
     virtual ~EngineExtension() = default;
     virtual void OnPlatformEvents() {}
     virtual void OnFixedStep() {}

@@ -22,7 +22,8 @@ void RunHook(Component& component, const char* hook, F&& f) {
         f();
         return;
     }
-    Guarded(*log, [&] { return component.DebugPath(); }, hook, f);
+    Guarded(
+        *log, [&] { return component.DebugPath(); }, hook, f);
 }
 
 }  // namespace

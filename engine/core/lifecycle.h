@@ -8,7 +8,7 @@ class SceneObject;
 // The one place that runs lifecycle hooks as hierarchy state changes. Every loop re-checks the
 // state after each hook, since a hook may deactivate, re-parent or destroy what is being walked.
 class Lifecycle {
-public:
+  public:
     // `object` just became active in the hierarchy.
     static void Activate(SceneObject& object);
     // `object` just stopped being active in the hierarchy.

@@ -8,7 +8,8 @@ namespace {
 std::atomic<uint64_t> gNextId{1};
 }
 
-Object::Object() : _id(gNextId.fetch_add(1, std::memory_order_relaxed)), _life(std::make_shared<LifeToken>()) {}
+Object::Object()
+    : _id(gNextId.fetch_add(1, std::memory_order_relaxed)), _life(std::make_shared<LifeToken>()) {}
 
 Object::~Object() = default;
 

@@ -11,7 +11,7 @@ struct LifeToken {};
 
 // Base of everything a weak reference can point at: scene objects, components and data assets.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -25,11 +25,11 @@ public:
     bool IsAlive() const { return _life != nullptr; }
     std::weak_ptr<LifeToken> Life() const { return _life; }
 
-protected:
+  protected:
     // Ends the object's life for weak references; the memory stays until the owner frees it.
     void Expire() { _life.reset(); }
 
-private:
+  private:
     uint64_t _id;
     std::string _name;
     std::shared_ptr<LifeToken> _life;

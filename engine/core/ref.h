@@ -12,7 +12,7 @@ namespace qm::engine {
 // target throws MissingReference naming the field the reference was read from.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* target) { Reset(target); }  // NOLINT(google-explicit-constructor): references read like pointers
 
@@ -44,7 +44,7 @@ public:
     }
     bool operator==(const T* other) const { return Get() == other; }
 
-private:
+  private:
     T* _target = nullptr;
     std::weak_ptr<LifeToken> _life;
     std::string_view _field;

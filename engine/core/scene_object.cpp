@@ -9,7 +9,9 @@
 
 namespace qm::engine {
 
-SceneObject::SceneObject(std::string name) { SetName(std::move(name)); }
+SceneObject::SceneObject(std::string name) {
+    SetName(std::move(name));
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -68,7 +70,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     auto& siblings = _parent ? _parent->_children : _scene->_roots;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     _parent = nullptr;

@@ -18,7 +18,7 @@ class Engine;
 // An object of a loaded scene: name, tag, active flag, parent, ordered children, a transform and
 // components. Owned by its parent, or by its scene when it is a root.
 class SceneObject final : public Object {
-public:
+  public:
     explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
 
@@ -36,7 +36,9 @@ public:
 
     SceneObject* Parent() const { return _parent; }
     size_t ChildCount() const { return _children.size(); }
-    SceneObject* Child(size_t index) const { return index < _children.size() ? _children[index].get() : nullptr; }
+    SceneObject* Child(size_t index) const {
+        return index < _children.size() ? _children[index].get() : nullptr;
+    }
     // Direct child by name, or a descendant by a "A/B/C" path; null when there is none.
     SceneObject* Find(std::string_view path) const;
 
@@ -117,7 +119,7 @@ public:
     void Destroy();
     bool IsDestroyPending() const { return _destroyPending; }
 
-private:
+  private:
     friend class Scene;
     friend class Lifecycle;
 

@@ -13,7 +13,10 @@ const Transform* ParentOf(const Transform& t) {
 }
 }  // namespace
 
-glm::vec3 Transform::LocalEulerDegrees() const { return glm::degrees(glm::vec3(glm::pitch(_localRotation), glm::yaw(_localRotation), glm::roll(_localRotation))); }
+glm::vec3 Transform::LocalEulerDegrees() const {
+    return glm::degrees(
+        glm::vec3(glm::pitch(_localRotation), glm::yaw(_localRotation), glm::roll(_localRotation)));
+}
 
 void Transform::SetLocalEulerDegrees(const glm::vec3& degrees) {
     _localRotation = glm::normalize(glm::quat(glm::radians(degrees)));

@@ -10,7 +10,7 @@ class SceneObject;
 // Placement of a scene object relative to its parent. World values are derived through the parent
 // chain on every call, so they are always current after a re-parent or a parent's move.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : _owner(owner) {}
 
     const glm::vec3& LocalPosition() const { return _localPosition; }
@@ -41,7 +41,7 @@ public:
 
     SceneObject& Owner() const { return _owner; }
 
-private:
+  private:
     SceneObject& _owner;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -13,19 +13,19 @@ class Log;
 // Starts an external program to open an address. The desktop opener runs `xdg-open` with an argument
 // vector (never a shell); the recording opener (headless runs, tests) only keeps the addresses.
 class AddressOpener {
-public:
+  public:
     virtual ~AddressOpener() = default;
     // Returns false if the program could not be started.
     virtual bool Open(const std::string& address) = 0;
 };
 
 class XdgAddressOpener final : public AddressOpener {
-public:
+  public:
     bool Open(const std::string& address) override;
 };
 
 class RecordingAddressOpener final : public AddressOpener {
-public:
+  public:
     bool Open(const std::string& address) override {
         opened.push_back(address);
         return true;
@@ -36,7 +36,7 @@ public:
 // Application services: target frame rate, quit, opening addresses, the package identifier, focus
 // and quality levels. Main thread only.
 class Application {
-public:
+  public:
     Application(Log& log, std::unique_ptr<AddressOpener> opener);
 
     int TargetFrameRate() const { return _targetFrameRate; }
@@ -66,9 +66,11 @@ public:
     int QualityLevel() const { return _qualityLevel; }
     // Clamped to the named range; listeners hear the new level.
     void SetQualityLevel(int level);
-    void OnQualityChanged(std::function<void(int)> listener) { _qualityListeners.push_back(std::move(listener)); }
+    void OnQualityChanged(std::function<void(int)> listener) {
+        _qualityListeners.push_back(std::move(listener));
+    }
 
-private:
+  private:
     Log& _log;
     std::unique_ptr<AddressOpener> _opener;
     std::vector<std::string> _opened;

@@ -35,7 +35,7 @@ struct LogOptions {
 // The platform log. Messages are fixed English texts; the capture keeps them unformatted so that
 // callers can search for the exact text. Thread-safe.
 class Log {
-public:
+  public:
     explicit Log(const LogOptions& options = {});
     ~Log();
     Log(const Log&) = delete;
@@ -55,7 +55,7 @@ public:
     void ClearCapture();
     void Flush();
 
-private:
+  private:
     std::shared_ptr<spdlog::logger> _logger;
     mutable std::mutex _captureMutex;
     std::vector<LogEntry> _captured;

@@ -16,7 +16,7 @@ class Log;
 // fails its integrity check is moved aside (never deleted), reported at error level, and a fresh store
 // is started in its place. Main thread only.
 class Preferences {
-public:
+  public:
     // Opens (or creates) the store at `file`. An empty path opens a private in-memory store.
     Preferences(const std::filesystem::path& file, Log& log);
     ~Preferences();
@@ -43,7 +43,7 @@ public:
     // Where the previous file went if it had to be moved aside at open; empty otherwise.
     const std::filesystem::path& MovedAsidePath() const { return _movedAside; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
     std::filesystem::path _movedAside;

@@ -10,7 +10,7 @@ namespace qm::engine {
 
 // The application's identity and platform settings ("settings/ProjectSettings").
 class ProjectSettings final : public DataAsset {
-public:
+  public:
     std::string packageIdentifier;
     std::string privacyPolicyAddress;
     std::string storeDeveloperId;

@@ -7,7 +7,7 @@ namespace qm::engine {
 
 // The one shared source of uniform random numbers. Seeded from the system unless a seed is given.
 class Random {
-public:
+  public:
     Random();
     explicit Random(uint64_t seed);
 
@@ -20,7 +20,7 @@ public:
     // Uniform in [0, 1].
     float Value();
 
-private:
+  private:
     uint64_t _seed = 0;
     std::mt19937_64 _engine;
 };

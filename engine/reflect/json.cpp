@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 class Parser {
-public:
+  public:
     Parser(std::string_view text, JsonParseError* error) : _text(text), _error(error) {}
 
     std::optional<JsonValue> Run() {
@@ -30,7 +30,7 @@ public:
         return value;
     }
 
-private:
+  private:
     std::nullopt_t Fail(std::string message) {
         if (_error && !_failed) {
             _error->line = _line;

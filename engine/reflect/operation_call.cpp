@@ -30,7 +30,8 @@ bool ArgumentFits(OperationArgument::Kind wanted, OperationArgument::Kind given)
            (wanted == OperationArgument::Kind::Float && given == OperationArgument::Kind::Int);
 }
 
-bool InvokeOperation(Component& target, std::string_view operation, const OperationArgument& argument, Log& log) {
+bool InvokeOperation(Component& target, std::string_view operation, const OperationArgument& argument,
+                     Log& log) {
     const TypeInfo* type = TypeRegistry::Global().Find(target);
     const OperationInfo* info = type ? type->FindOperation(operation) : nullptr;
     if (!info) {
@@ -40,11 +41,13 @@ bool InvokeOperation(Component& target, std::string_view operation, const Operat
     OperationArgument converted;
     if (!Convert(argument, info->argument, converted)) {
         log.Error(fmt::format("{}: operation \"{}\" takes {}, not {}", target.DebugPath(), operation,
-                              OperationArgument::KindName(info->argument), OperationArgument::KindName(argument.kind)));
+                              OperationArgument::KindName(info->argument),
+                              OperationArgument::KindName(argument.kind)));
         return false;
     }
-    return Guarded(log, [&] { return target.DebugPath(); }, info->name.c_str(),
-                   [&] { info->invoke(static_cast<Object*>(&target), converted); });
+    return Guarded(
+        log, [&] { return target.DebugPath(); }, info->name.c_str(),
+        [&] { info->invoke(static_cast<Object*>(&target), converted); });
 }
 
 void InvokeAll(const std::vector<OperationCall>& calls, Log& log) {

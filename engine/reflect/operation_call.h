@@ -33,7 +33,8 @@ bool ArgumentFits(OperationArgument::Kind wanted, OperationArgument::Kind given)
 
 // Calls an operation of `target` by name, converting the argument where that is lossless (an int
 // argument for a float operation). Errors (no such operation, wrong argument) are logged; false then.
-bool InvokeOperation(Component& target, std::string_view operation, const OperationArgument& argument, Log& log);
+bool InvokeOperation(Component& target, std::string_view operation, const OperationArgument& argument,
+                     Log& log);
 
 // Calls every binding in order, each guarded, skipping missing targets with an error.
 void InvokeAll(const std::vector<OperationCall>& calls, Log& log);

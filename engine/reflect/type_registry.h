@@ -69,14 +69,13 @@ struct TypeInfo {
 
 template <class C>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     template <class M>
     TypeBuilder& Field(std::string name, M C::*member) {
-        _info.fields.push_back(FieldInfo{std::move(name), &TypeOf<M>(), [member](void* self) -> void* {
-                                             return &(Self(self)->*member);
-                                         }});
+        _info.fields.push_back(FieldInfo{std::move(name), &TypeOf<M>(),
+                                         [member](void* self) -> void* { return &(Self(self)->*member); }});
         return *this;
     }
 
@@ -85,13 +84,15 @@ public:
                    [fn](void* self, const OperationArgument&) { (Self(self)->*fn)(); });
     }
     TypeBuilder& Operation(std::string name, void (C::*fn)(int)) {
-        return Add(std::move(name), OperationArgument::Kind::Int, [fn](void* self, const OperationArgument& a) {
-            (Self(self)->*fn)(static_cast<int>(a.integer));
-        });
+        return Add(
+            std::move(name), OperationArgument::Kind::Int,
+            [fn](void* self, const OperationArgument& a) { (Self(self)->*fn)(static_cast<int>(a.integer)); });
     }
     TypeBuilder& Operation(std::string name, void (C::*fn)(float)) {
         return Add(std::move(name), OperationArgument::Kind::Float,
-                   [fn](void* self, const OperationArgument& a) { (Self(self)->*fn)(static_cast<float>(a.number)); });
+                   [fn](void* self, const OperationArgument& a) {
+                       (Self(self)->*fn)(static_cast<float>(a.number));
+                   });
     }
     TypeBuilder& Operation(std::string name, void (C::*fn)(bool)) {
         return Add(std::move(name), OperationArgument::Kind::Bool,
@@ -109,7 +110,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     static C* Self(void* self) {
         if constexpr (std::is_base_of_v<Object, C>) {
             return static_cast<C*>(static_cast<Object*>(self));
@@ -129,7 +130,7 @@ private:
 // Every reflected type, by name and by C++ type. Types are registered once at start-up, before any
 // worker thread reads content; lookups are read-only afterwards.
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& Global();
 
     // Registers a component or data asset type `T` (with its `static void Reflect(TypeBuilder<T>&)`),
@@ -156,7 +157,7 @@ public:
     const TypeInfo* Find(const Object& instance) const { return Find(typeid(instance)); }
     std::vector<const TypeInfo*> All() const;
 
-private:
+  private:
     template <class T>
     static TypeKind KindOf();
     const TypeInfo& Add(std::unique_ptr<TypeInfo> info);

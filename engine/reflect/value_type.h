@@ -52,7 +52,7 @@ struct ReadContext {
 
 // How one kind of reflected value is read from and written to JSON.
 class ValueType {
-public:
+  public:
     virtual ~ValueType() = default;
     virtual std::string Name() const = 0;
     // Reads `json` into `slot`; on a problem reports it through the context and returns false.

@@ -27,7 +27,7 @@ bool WrongKind(const JsonValue& json, ReadContext& context, const char* expected
 
 template <class T, class ReadF, class WriteF>
 class SimpleType final : public ValueType {
-public:
+  public:
     SimpleType(const char* name, ReadF read, WriteF write) : _name(name), _read(read), _write(write) {}
     std::string Name() const override { return _name; }
     bool Read(const JsonValue& json, void* slot, ReadContext& context) const override {
@@ -35,7 +35,7 @@ public:
     }
     JsonValue Write(const void* slot) const override { return _write(*static_cast<const T*>(slot)); }
 
-private:
+  private:
     const char* _name;
     ReadF _read;
     WriteF _write;
@@ -46,8 +46,8 @@ SimpleType<T, ReadF, WriteF> MakeType(const char* name, ReadF read, WriteF write
     return SimpleType<T, ReadF, WriteF>(name, read, write);
 }
 
-bool ReadFloats(const JsonValue& json, ReadContext& context, size_t min, size_t max, float* out, size_t& count,
-                const char* expected) {
+bool ReadFloats(const JsonValue& json, ReadContext& context, size_t min, size_t max, float* out,
+                size_t& count, const char* expected) {
     if (!json.IsArray() || json.items.size() < min || json.items.size() > max) {
         return WrongKind(json, context, expected);
     }
@@ -170,7 +170,9 @@ const ValueType& Vec2ValueType() {
             v = {f[0], f[1]};
             return true;
         },
-        [](const glm::vec2& v) { return Floats({v.x, v.y}); });
+        [](const glm::vec2& v) {
+            return Floats({v.x, v.y});
+        });
     return type;
 }
 
@@ -186,7 +188,9 @@ const ValueType& Vec3ValueType() {
             v = {f[0], f[1], f[2]};
             return true;
         },
-        [](const glm::vec3& v) { return Floats({v.x, v.y, v.z}); });
+        [](const glm::vec3& v) {
+            return Floats({v.x, v.y, v.z});
+        });
     return type;
 }
 
@@ -247,7 +251,9 @@ const ValueType& ColorValueType() {
             v = {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f};
             return true;
         },
-        [](const Color& v) { return Floats({v.r, v.g, v.b, v.a}); });
+        [](const Color& v) {
+            return Floats({v.r, v.g, v.b, v.a});
+        });
     return type;
 }
 
@@ -373,16 +379,19 @@ bool ReferenceValueType::Read(const JsonValue& json, void* slot, ReadContext& co
         }
         const std::string path = json.string.substr(kPrefix.size());
         if (context.pendingAssets) {
-            context.pendingAssets->push_back(PendingAsset{slot, this, path, context.file, context.objectPath, json.line});
+            context.pendingAssets->push_back(
+                PendingAsset{slot, this, path, context.file, context.objectPath, json.line});
             return true;
         }
         if (!context.assets) {
-            context.Error(json.line, fmt::format("asset references cannot be resolved here ({})", context.field));
+            context.Error(json.line,
+                          fmt::format("asset references cannot be resolved here ({})", context.field));
             return false;
         }
         DataAsset* asset = context.assets->Load(path);
         if (!asset) {
-            context.Error(json.line, fmt::format("asset \"{}\" could not be loaded for {}", path, context.field));
+            context.Error(json.line,
+                          fmt::format("asset \"{}\" could not be loaded for {}", path, context.field));
             return false;
         }
         if (!Assign(slot, asset)) {
@@ -404,8 +413,9 @@ bool ReferenceValueType::Read(const JsonValue& json, void* slot, ReadContext& co
         context.Error(json.line, fmt::format("object references are not allowed here ({})", context.field));
         return false;
     }
-    context.pendingRefs->push_back(
-        PendingRef{slot, this, id->integer, component ? component->string : std::string(), context.objectPath, json.line});
+    context.pendingRefs->push_back(PendingRef{slot, this, id->integer,
+                                              component ? component->string : std::string(),
+                                              context.objectPath, json.line});
     return true;
 }
 

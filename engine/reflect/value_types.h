@@ -42,7 +42,7 @@ const ValueType& ColorValueType();
 const ValueType& ArgumentValueType();
 
 class EnumValueType final : public ValueType {
-public:
+  public:
     EnumValueType(std::string name, EnumNames names, size_t size)
         : _name(std::move(name)), _names(std::move(names)), _size(size) {}
     std::string Name() const override { return _name; }
@@ -50,7 +50,7 @@ public:
     JsonValue Write(const void* slot) const override;
     const EnumNames& Names() const { return _names; }
 
-private:
+  private:
     int Get(const void* slot) const;
     void Put(void* slot, int value) const;
     std::string _name;
@@ -60,20 +60,22 @@ private:
 
 // References: a data asset by "asset:path", a scene object or component by {"ref": id}.
 class ReferenceValueType : public ValueType {
-public:
+  public:
     ReferenceValueType(std::string target, bool isAsset, bool isComponent)
         : _target(std::move(target)), _isAsset(isAsset), _isComponent(isComponent) {}
-    std::string Name() const override { return (_isAsset ? "asset reference to " : "reference to ") + _target; }
+    std::string Name() const override {
+        return (_isAsset ? "asset reference to " : "reference to ") + _target;
+    }
     bool Read(const JsonValue& json, void* slot, ReadContext& context) const override;
     bool WantsComponent() const override { return _isComponent; }
     bool IsAsset() const { return _isAsset; }
 
-protected:
+  protected:
     // The referenced object of a slot, if set.
     virtual Object* Target(const void* slot) const = 0;
     virtual void Clear(void* slot) const = 0;
 
-private:
+  private:
     JsonValue Write(const void* slot) const override;
     std::string _target;
     bool _isAsset;
@@ -82,9 +84,10 @@ private:
 
 template <class T>
 class RefValueType final : public ReferenceValueType {
-public:
+  public:
     RefValueType()
-        : ReferenceValueType(typeid(T).name(), std::is_base_of_v<DataAsset, T>, std::is_base_of_v<Component, T>) {}
+        : ReferenceValueType(typeid(T).name(), std::is_base_of_v<DataAsset, T>,
+                             std::is_base_of_v<Component, T>) {}
     bool Assign(void* slot, Object* target) const override {
         T* typed = dynamic_cast<T*>(target);
         if (!typed) {
@@ -100,7 +103,7 @@ public:
         static_cast<Ref<T>*>(slot)->SetFieldName(field);
     }
 
-private:
+  private:
     Object* Target(const void* slot) const override { return static_cast<const Ref<T>*>(slot)->Get(); }
     void Clear(void* slot) const override { static_cast<Ref<T>*>(slot)->Reset(); }
 };
@@ -110,7 +113,7 @@ const ValueType& TypeOf();
 
 template <class T>
 class ArrayValueType final : public ValueType {
-public:
+  public:
     std::string Name() const override { return "array of " + TypeOf<T>().Name(); }
     bool Read(const JsonValue& json, void* slot, ReadContext& context) const override {
         if (!json.IsArray()) {
@@ -150,7 +153,7 @@ public:
         return index < vec.size() ? ElementSlot(vec, index) : nullptr;
     }
 
-private:
+  private:
     static void* ElementSlot(std::vector<T>& vec, size_t i) {
         if constexpr (std::is_same_v<T, bool>) {
             static_assert(!std::is_same_v<T, bool>, "use std::vector<char> or a record for flag lists");
@@ -165,7 +168,7 @@ struct FieldInfo;
 
 // Plain records: a struct with `static void Reflect(TypeBuilder<R>&)`.
 class RecordValueType final : public ValueType {
-public:
+  public:
     RecordValueType(std::string name, std::vector<FieldInfo> fields);
     ~RecordValueType() override;
     std::string Name() const override { return _name; }
@@ -174,7 +177,7 @@ public:
     void NameReferences(void* slot, std::string_view field) const override;
     const std::vector<FieldInfo>& Fields() const { return *_fields; }
 
-private:
+  private:
     std::string _name;
     std::unique_ptr<std::vector<FieldInfo>> _fields;
 };
@@ -193,7 +196,9 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 };
 
 template <class T>
-concept HasReflect = requires { &T::Reflect; };
+concept HasReflect = requires {
+    &T::Reflect;
+};
 
 template <class R>
 const ValueType& RecordTypeOf();

@@ -27,10 +27,10 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw_item.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 

@@ -32,13 +32,14 @@ struct PendingBinding {
 };
 
 class TreeBuilder {
-public:
+  public:
     TreeBuilder(const ContentReader& reader, BuiltTree& out) : _reader(reader), _out(out) {}
 
-    std::unique_ptr<SceneObject> BuildNode(const JsonValue& node, const std::string& file, const std::string& parentPath,
-                                           Frame& frame, int depth) {
+    std::unique_ptr<SceneObject> BuildNode(const JsonValue& node, const std::string& file,
+                                           const std::string& parentPath, Frame& frame, int depth) {
         if (!node.IsObject()) {
-            Error(file, node.line, "expected an object node, found " + std::string(JsonValue::KindName(node.kind)),
+            Error(file, node.line,
+                  "expected an object node, found " + std::string(JsonValue::KindName(node.kind)),
                   parentPath);
             return nullptr;
         }
@@ -65,21 +66,25 @@ public:
         for (const PendingRef& ref : frame.refs) {
             auto it = frame.ids.find(ref.id);
             if (it == frame.ids.end()) {
-                Error(file, ref.line, fmt::format("reference to unknown object id {}", ref.id), ref.objectPath);
+                Error(file, ref.line, fmt::format("reference to unknown object id {}", ref.id),
+                      ref.objectPath);
                 continue;
             }
             SceneObject& target = *it->second;
             if (!ref.type->WantsComponent()) {
                 if (!ref.type->Assign(ref.slot, &target)) {
-                    Error(file, ref.line, fmt::format("object id {} does not fit a {}", ref.id, ref.type->Name()),
+                    Error(file, ref.line,
+                          fmt::format("object id {} does not fit a {}", ref.id, ref.type->Name()),
                           ref.objectPath);
                 }
                 continue;
             }
             bool assigned = false;
-            const TypeInfo* wanted = ref.component.empty() ? nullptr : TypeRegistry::Global().Find(ref.component);
+            const TypeInfo* wanted =
+                ref.component.empty() ? nullptr : TypeRegistry::Global().Find(ref.component);
             if (!ref.component.empty() && !wanted) {
-                Error(file, ref.line, fmt::format("unknown component type \"{}\"", ref.component), ref.objectPath);
+                Error(file, ref.line, fmt::format("unknown component type \"{}\"", ref.component),
+                      ref.objectPath);
                 continue;
             }
             for (size_t i = 0; i < target.ComponentCount() && !assigned; ++i) {
@@ -92,8 +97,8 @@ public:
             }
             if (!assigned) {
                 Error(file, ref.line,
-                      fmt::format("object id {} ({}) has no component{} that fits this reference", ref.id, target.Name(),
-                                  ref.component.empty() ? "" : " " + ref.component),
+                      fmt::format("object id {} ({}) has no component{} that fits this reference", ref.id,
+                                  target.Name(), ref.component.empty() ? "" : " " + ref.component),
                       ref.objectPath);
             }
         }
@@ -107,7 +112,8 @@ public:
             const Component* target = call.target.Get();
             if (!target) {
                 if (!b.hasTarget) {
-                    Error(b.file, b.line, fmt::format("the binding to \"{}\" has no target", call.operation), b.objectPath);
+                    Error(b.file, b.line, fmt::format("the binding to \"{}\" has no target", call.operation),
+                          b.objectPath);
                 }
                 continue;  // an unresolved reference is reported where it is resolved
             }
@@ -119,8 +125,8 @@ public:
                       b.objectPath);
             } else if (!ArgumentFits(operation->argument, call.argument.kind)) {
                 Error(b.file, b.line,
-                      fmt::format("operation \"{}\" of {} takes {}, not {}", call.operation, TypeNameOf(*target),
-                                  OperationArgument::KindName(operation->argument),
+                      fmt::format("operation \"{}\" of {} takes {}, not {}", call.operation,
+                                  TypeNameOf(*target), OperationArgument::KindName(operation->argument),
                                   OperationArgument::KindName(call.argument.kind)),
                       b.objectPath);
             }
@@ -128,7 +134,7 @@ public:
         _bindings.clear();
     }
 
-private:
+  private:
     void Error(const std::string& file, int line, std::string message, const std::string& path) {
         _out.errors.push_back(ContentError{file, line, std::move(message), path});
     }
@@ -143,7 +149,8 @@ private:
         return object;
     }
 
-    bool ReadHeader(const JsonValue& node, const std::string& file, SceneObject& object, const std::string& path) {
+    bool ReadHeader(const JsonValue& node, const std::string& file, SceneObject& object,
+                    const std::string& path) {
         bool ok = true;
         if (const JsonValue* tag = node.Find("tag")) {
             if (tag->IsString()) {
@@ -167,7 +174,8 @@ private:
         return ok;
     }
 
-    bool ReadTransform(const JsonValue& json, const std::string& file, SceneObject& object, const std::string& path) {
+    bool ReadTransform(const JsonValue& json, const std::string& file, SceneObject& object,
+                       const std::string& path) {
         if (!json.IsObject()) {
             Error(file, json.line, "\"transform\" must be an object", path);
             return false;
@@ -198,8 +206,8 @@ private:
     }
 
     // Reads `fields` (an object) into a component, refs going to `frame`.
-    void ReadFields(const JsonValue& fields, Component& component, const TypeInfo& type, const std::string& file,
-                    const std::string& path, Frame& frame) {
+    void ReadFields(const JsonValue& fields, Component& component, const TypeInfo& type,
+                    const std::string& file, const std::string& path, Frame& frame) {
         if (!fields.IsObject()) {
             Error(file, fields.line, "\"fields\" must be an object", path);
             return;
@@ -234,7 +242,8 @@ private:
                     CollectBindings(*element, e, json.items[i], field, file, path);
                 }
             }
-        } else if (const auto* record = dynamic_cast<const RecordValueType*>(&type); record && json.IsObject()) {
+        } else if (const auto* record = dynamic_cast<const RecordValueType*>(&type);
+                   record && json.IsObject()) {
             for (const FieldInfo& f : record->Fields()) {
                 if (const JsonValue* value = json.Find(f.name)) {
                     CollectBindings(*f.type, f.address(slot), *value, field, file, path);
@@ -242,7 +251,6 @@ private:
             }
         }
     }
-
 
     std::unique_ptr<Component> NewComponent(const JsonValue& typeName, const std::string& file,
                                             const std::string& path, const TypeInfo*& typeOut) {
@@ -264,8 +272,8 @@ private:
         return component;
     }
 
-    void BuildComponents(const JsonValue& list, const std::string& file, SceneObject& object, const std::string& path,
-                         Frame& frame) {
+    void BuildComponents(const JsonValue& list, const std::string& file, SceneObject& object,
+                         const std::string& path, Frame& frame) {
         if (!list.IsArray()) {
             Error(file, list.line, "\"components\" must be an array", path);
             return;
@@ -305,8 +313,8 @@ private:
         }
     }
 
-    std::unique_ptr<SceneObject> BuildPlain(const JsonValue& node, const std::string& file, const std::string& parentPath,
-                                            Frame& frame, int depth) {
+    std::unique_ptr<SceneObject> BuildPlain(const JsonValue& node, const std::string& file,
+                                            const std::string& parentPath, Frame& frame, int depth) {
         std::string name = "Object";
         if (const JsonValue* n = node.Find("name")) {
             if (n->IsString()) {
@@ -333,8 +341,8 @@ private:
         return object;
     }
 
-    void BuildChildren(const JsonValue& children, const std::string& file, SceneObject& parent, const std::string& path,
-                       Frame& frame, int depth) {
+    void BuildChildren(const JsonValue& children, const std::string& file, SceneObject& parent,
+                       const std::string& path, Frame& frame, int depth) {
         if (!children.IsArray()) {
             Error(file, children.line, "\"children\" must be an array", path);
             return;
@@ -346,8 +354,9 @@ private:
         }
     }
 
-    std::unique_ptr<SceneObject> BuildInstance(const JsonValue& node, const JsonValue& templ, const std::string& file,
-                                               const std::string& parentPath, Frame& outer, int depth) {
+    std::unique_ptr<SceneObject> BuildInstance(const JsonValue& node, const JsonValue& templ,
+                                               const std::string& file, const std::string& parentPath,
+                                               Frame& outer, int depth) {
         if (!templ.IsString()) {
             Error(file, templ.line, "\"template\" must be a string \"templates/name\"", parentPath);
             return nullptr;
@@ -358,7 +367,8 @@ private:
             }
         }
         if (depth >= kMaxTemplateDepth) {
-            Error(file, templ.line, "templates nested too deeply (a template that contains itself?)", parentPath);
+            Error(file, templ.line, "templates nested too deeply (a template that contains itself?)",
+                  parentPath);
             return nullptr;
         }
         const std::string templFile = ContentReader::AssetFile(templ.string);
@@ -435,7 +445,8 @@ private:
                 }
             }
             if (!component) {
-                Error(file, fields.line, fmt::format("the template has no component \"{}\" to override", key), path);
+                Error(file, fields.line, fmt::format("the template has no component \"{}\" to override", key),
+                      path);
                 continue;
             }
             ReadFields(fields, *component, *TypeRegistry::Global().Find(*component), file, path, outer);
@@ -449,9 +460,10 @@ private:
 
 void CheckAssetFiles(BuiltTree& tree, const std::string& file, const ContentReader& reader) {
     for (const PendingAsset& pending : tree.pendingAssets) {
-        if (!ContentReader::IsSafeRelativePath(pending.path) || !reader.Exists(ContentReader::AssetFile(pending.path))) {
-            tree.errors.push_back(
-                ContentError{file, pending.line, fmt::format("asset \"{}\" not found", pending.path), pending.objectPath});
+        if (!ContentReader::IsSafeRelativePath(pending.path) ||
+            !reader.Exists(ContentReader::AssetFile(pending.path))) {
+            tree.errors.push_back(ContentError{
+                file, pending.line, fmt::format("asset \"{}\" not found", pending.path), pending.objectPath});
         }
     }
 }
@@ -482,14 +494,16 @@ bool ResolveAssets(BuiltTree& tree, AssetDatabase& assets) {
     for (const PendingAsset& pending : tree.pendingAssets) {
         DataAsset* asset = assets.Load(pending.path);
         if (!asset) {
-            tree.errors.push_back(ContentError{pending.file, pending.line, fmt::format("asset \"{}\" could not be loaded", pending.path),
+            tree.errors.push_back(ContentError{pending.file, pending.line,
+                                               fmt::format("asset \"{}\" could not be loaded", pending.path),
                                                pending.objectPath});
             ok = false;
         } else if (!pending.type->Assign(pending.slot, asset)) {
-            tree.errors.push_back(ContentError{pending.file, pending.line,
-                                               fmt::format("asset \"{}\" is a {}, which does not fit a {}", pending.path,
-                                                           TypeNameOf(*asset), pending.type->Name()),
-                                               pending.objectPath});
+            tree.errors.push_back(
+                ContentError{pending.file, pending.line,
+                             fmt::format("asset \"{}\" is a {}, which does not fit a {}", pending.path,
+                                         TypeNameOf(*asset), pending.type->Name()),
+                             pending.objectPath});
             ok = false;
         }
     }

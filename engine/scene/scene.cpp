@@ -18,7 +18,9 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string path)
       _path(std::move(path)),
       _handle(gNextSceneHandle.fetch_add(1)) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 SceneObject* Scene::Find(std::string_view path) const {
     while (!path.empty() && path.front() == '/') {

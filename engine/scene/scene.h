@@ -13,7 +13,7 @@ class Engine;
 // A loaded scene: its root objects and where it came from. Objects of a scene that is not yet
 // activated are inactive in the hierarchy, so building a scene runs no hooks until activation.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name, int buildIndex, std::string path);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -44,7 +44,7 @@ public:
     // Deactivates and destroys every object now. Called by the scene manager when unloading.
     void DestroyAll();
 
-private:
+  private:
     friend class SceneObject;
     friend class SceneManager;
 

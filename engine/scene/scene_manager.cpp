@@ -21,9 +21,13 @@ struct SceneManager::Job {
     BuiltTree tree;
 };
 
-SceneManager::SceneManager(Engine& engine) : _engine(engine) { _worker = std::thread([this] { WorkerLoop(); }); }
+SceneManager::SceneManager(Engine& engine) : _engine(engine) {
+    _worker = std::thread([this] { WorkerLoop(); });
+}
 
-SceneManager::~SceneManager() { Shutdown(); }
+SceneManager::~SceneManager() {
+    Shutdown();
+}
 
 bool SceneManager::LoadBuildList() {
     Log& log = _engine.GetLog();
@@ -51,10 +55,12 @@ bool SceneManager::LoadBuildList() {
         const JsonValue* path = item.Find("path");
         if (!name || !name->IsString() || !path || !path->IsString() || name->string.empty() ||
             !ContentReader::IsSafeRelativePath(path->string)) {
-            log.Error(fmt::format("{}:{}: a scene entry needs a \"name\" and a relative \"path\"", kFile, item.line));
+            log.Error(fmt::format("{}:{}: a scene entry needs a \"name\" and a relative \"path\"", kFile,
+                                  item.line));
             return false;
         }
-        if (std::any_of(list.begin(), list.end(), [&](const BuildEntry& e) { return e.name == name->string; })) {
+        if (std::any_of(list.begin(), list.end(),
+                        [&](const BuildEntry& e) { return e.name == name->string; })) {
             log.Error(fmt::format("{}:{}: scene \"{}\" is listed twice", kFile, item.line, name->string));
             return false;
         }
@@ -84,17 +90,19 @@ std::shared_ptr<SceneOperation> SceneManager::FailedOperation(SceneOperation::Ki
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     const int index = BuildIndexOf(name);
     if (index < 0) {
-        return FailedOperation(SceneOperation::Kind::Load, std::string(name),
-                               fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", name));
+        return FailedOperation(
+            SceneOperation::Kind::Load, std::string(name),
+            fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", name));
     }
     return LoadSceneAsync(index);
 }
 
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= _buildList.size()) {
-        return FailedOperation(SceneOperation::Kind::Load, std::to_string(buildIndex),
-                               fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes",
-                                           buildIndex, _buildList.size()));
+        return FailedOperation(
+            SceneOperation::Kind::Load, std::to_string(buildIndex),
+            fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes",
+                        buildIndex, _buildList.size()));
     }
     auto job = std::make_shared<Job>();
     job->entry = _buildList[static_cast<size_t>(buildIndex)];
@@ -113,7 +121,8 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 Scene* SceneManager::LoadSceneNow(std::string_view name) {
     const int index = BuildIndexOf(name);
     if (index < 0) {
-        _engine.GetLog().Error(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", name));
+        _engine.GetLog().Error(
+            fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", name));
         return nullptr;
     }
     Job job;
@@ -162,11 +171,13 @@ void SceneManager::RunJob(Job& job) {
         if (!json) {
             job.tree.errors.push_back(ContentError{file, parseError.line, parseError.message, {}});
         } else if (!json->IsObject() || !json->Find("objects")) {
-            job.tree.errors.push_back(ContentError{file, json->line, "a scene file needs an \"objects\" array", {}});
+            job.tree.errors.push_back(
+                ContentError{file, json->line, "a scene file needs an \"objects\" array", {}});
         } else {
             for (const auto& [key, value] : json->members) {
                 if (key != "objects") {
-                    job.tree.errors.push_back(ContentError{file, value.line, fmt::format("unknown scene key \"{}\"", key), {}});
+                    job.tree.errors.push_back(
+                        ContentError{file, value.line, fmt::format("unknown scene key \"{}\"", key), {}});
                 }
             }
             BuiltTree built = BuildObjectTree(*json->Find("objects"), file, _engine.Content());
@@ -231,8 +242,9 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
             return UnloadSceneAsync(scene->Name());
         }
     }
-    return FailedOperation(SceneOperation::Kind::Unload, std::to_string(buildIndex),
-                           fmt::format("Scene with build index {} cannot be unloaded: it is not loaded", buildIndex));
+    return FailedOperation(
+        SceneOperation::Kind::Unload, std::to_string(buildIndex),
+        fmt::format("Scene with build index {} cannot be unloaded: it is not loaded", buildIndex));
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
@@ -245,7 +257,9 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     return false;
 }
 
-bool SceneManager::SetActiveScene(std::string_view name) { return SetActiveScene(GetSceneByName(name)); }
+bool SceneManager::SetActiveScene(std::string_view name) {
+    return SetActiveScene(GetSceneByName(name));
+}
 
 Scene* SceneManager::GetSceneByName(std::string_view name) const {
     for (const auto& scene : _scenes) {

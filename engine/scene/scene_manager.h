@@ -27,7 +27,7 @@ struct BuildEntry {
 // data assets, activates and completes. Under the simulated clock each frame's scene step first waits
 // for the loads requested before it, so the same frames happen on any machine.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
@@ -66,13 +66,14 @@ public:
     // Unloads every scene (newest first) and stops the worker.
     void Shutdown();
 
-private:
+  private:
     struct Job;
     void WorkerLoop();
     void RunJob(Job& job);
     bool Activate(Job& job);
     void Unload(Scene& scene);
-    std::shared_ptr<SceneOperation> FailedOperation(SceneOperation::Kind kind, std::string name, std::string error);
+    std::shared_ptr<SceneOperation> FailedOperation(SceneOperation::Kind kind, std::string name,
+                                                    std::string error);
 
     Engine& _engine;
     std::vector<BuildEntry> _buildList;

@@ -21,7 +21,9 @@ void SceneOperation::Complete(Scene* scene, Log& log) {
     auto callbacks = std::move(_callbacks);
     _callbacks.clear();
     for (auto& callback : callbacks) {
-        Guarded(log, [&] { return "scene operation " + _sceneName; }, "completion callback", [&] { callback(*this); });
+        Guarded(
+            log, [&] { return "scene operation " + _sceneName; }, "completion callback",
+            [&] { callback(*this); });
     }
 }
 

@@ -16,7 +16,7 @@ class Scene;
 // Completion callbacks run on the main thread, once, only on success; a failed operation reports
 // Failed() and its error and completes nobody.
 class SceneOperation {
-public:
+  public:
     enum class Kind { Load, Unload };
 
     SceneOperation(Kind kind, std::string sceneName) : _kind(kind), _sceneName(std::move(sceneName)) {}
@@ -37,7 +37,7 @@ public:
     // The scene the load created, once done.
     Scene* LoadedScene() const { return _scene; }
 
-private:
+  private:
     friend class SceneManager;
     // Each callback runs guarded, so one failing callback does not stop the others.
     void Complete(Scene* scene, Log& log);

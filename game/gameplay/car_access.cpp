@@ -40,7 +40,7 @@ float cars::SpeedKmh(const engine::SceneObject& car) {
 }
 
 engine::SceneObject* cars::SpawnPlayer(engine::Engine& engine, const engine::ObjectTemplate& templ,
-                                            const glm::vec3& position, const glm::quat& rotation) {
+                                       const glm::vec3& position, const glm::quat& rotation) {
     // A template without a Vehicle is a plain body tagged "Car": still a car to the objectives, though
     // nothing drives it.
     engine::SceneObject* car = engine.Spawn(templ, position, rotation);
@@ -59,7 +59,8 @@ void cars::SetEngineOn(engine::SceneObject& car, bool on) {
 
 void cars::HoldWithHandbrake(engine::SceneObject& car) {
     if (auto* vehicle = car.Find<vehicle::Vehicle>()) {
-        vehicle->SetInputOverride(vehicle::VehicleInput{.throttle = 0.0f, .brake = 0.0f, .steer = 0.0f, .handbrake = 1.0f});
+        vehicle->SetInputOverride(
+            vehicle::VehicleInput{.throttle = 0.0f, .brake = 0.0f, .steer = 0.0f, .handbrake = 1.0f});
     }
 }
 

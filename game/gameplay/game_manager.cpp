@@ -34,10 +34,12 @@ void GameManager::WhenStarted() {
     _carSpawnPoint = GetEngine().FindTagged("SpawnPoint");
     const engine::Transform& spawn = _carSpawnPoint->GetTransform();
     _currentCar = cars::SpawnPlayer(GetEngine(), *_carTemplates.at(static_cast<size_t>(_selectedCarIndex)),
-                                         spawn.Position(), spawn.Rotation());
+                                    spawn.Position(), spawn.Rotation());
 
-    _thisScene = _gameplayScenes.at(
-        static_cast<size_t>(SceneEntryIndex(_currentMode, _dataController->SelectedWeatherMode))).Get();
+    _thisScene =
+        _gameplayScenes
+            .at(static_cast<size_t>(SceneEntryIndex(_currentMode, _dataController->SelectedWeatherMode)))
+            .Get();
 
     if (_currentMode == GameModes::Parking) {
         cars::SetEngineOn(*_currentCar, false);

@@ -24,14 +24,18 @@ engine::Routine SignLearningObjective::ShowObjective() {
     tween::FadeTo(sign, 1.0f, 0.4f);
     tween::ScaleTo(signObject, glm::vec3(1.0f), 0.7f).SetEase(tween::Ease::OutBack);
     tween::FadeTo(*_canvasGroup, 1.0f, 1.0f).SetEase(tween::Ease::OutQuad);
-    tween::MoveLocalAxisTo(banner, tween::Axis::X, kBannerShift, 1.0f).SetRelative().SetEase(tween::Ease::OutQuad);
+    tween::MoveLocalAxisTo(banner, tween::Axis::X, kBannerShift, 1.0f)
+        .SetRelative()
+        .SetEase(tween::Ease::OutQuad);
 
     co_await engine::WaitSeconds{kReadingSeconds};
     _controls->SetActive(true);
     co_await engine::WaitSeconds{kBeforeLeavingSeconds};
 
     tween::FadeTo(*_canvasGroup, 0.0f, 1.0f).SetEase(tween::Ease::OutQuad);
-    tween::MoveLocalAxisTo(banner, tween::Axis::X, -kBannerShift, 1.0f).SetRelative().SetEase(tween::Ease::OutQuad);
+    tween::MoveLocalAxisTo(banner, tween::Axis::X, -kBannerShift, 1.0f)
+        .SetRelative()
+        .SetEase(tween::Ease::OutQuad);
     tween::FadeTo(sign, 0.0f, 0.4f);
     engine::Ref<engine::SceneObject> signRef(&signObject);
     tween::ScaleTo(signObject, glm::vec3(2.0f), 0.7f).OnComplete([signRef] {

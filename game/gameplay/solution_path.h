@@ -15,7 +15,9 @@ class SolutionPath : public engine::Component {
   public:
     std::vector<glm::vec3> waypoints;
 
-    static void Reflect(engine::TypeBuilder<SolutionPath>& t) { t.Field("waypoints", &SolutionPath::waypoints); }
+    static void Reflect(engine::TypeBuilder<SolutionPath>& t) {
+        t.Field("waypoints", &SolutionPath::waypoints);
+    }
 };
 
 }  // namespace qm::game

@@ -57,9 +57,8 @@ VirtualCamera* CameraDirector::Current() const {
 }
 
 size_t CameraDirector::LiveCount() const {
-    return static_cast<size_t>(std::count_if(_live.begin(), _live.end(), [](const auto& ref) {
-        return ref.IsSet() && ref->IsRunning();
-    }));
+    return static_cast<size_t>(std::count_if(
+        _live.begin(), _live.end(), [](const auto& ref) { return ref.IsSet() && ref->IsRunning(); }));
 }
 
 void CameraDirector::Activate(VirtualCamera& camera) {

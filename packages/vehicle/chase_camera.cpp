@@ -74,8 +74,7 @@ void ChaseCamera::EveryFrame() {
         self.SetPosition(position);
         return;
     }
-    self.SetPose(position,
-                                glm::quatLookAtLH(glm::normalize(look), glm::vec3(0.0f, 1.0f, 0.0f)));
+    self.SetPose(position, glm::quatLookAtLH(glm::normalize(look), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 }  // namespace qm::vehicle

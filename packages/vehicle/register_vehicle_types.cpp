@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/reflect/type_registry.h"
 #include "engine/core/register_engine_types.h"
+#include "engine/reflect/type_registry.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/controls/drive_button.h"
 #include "packages/vehicle/controls/on_screen_controls.h"

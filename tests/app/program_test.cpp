@@ -102,7 +102,8 @@ TEST_F(ProgramTest, WithoutADisplayTheGamePlaysTheDemoIntoItsOwnDataDir) {
     const NoDisplay noDisplay;
     WriteContent("build.json", R"({"scenes": [{"name": "Main", "path": "scenes/Main.scene.json"}]})");
     WriteContent("scenes/Main.scene.json", R"({"objects": [{"id": 1, "name": "Thing"}]})");
-    WriteContent("demo/demo.scenario", "prefs set-int DemoRan 1\nstart\nexpect active //Thing\nscreenshot one.png\n");
+    WriteContent("demo/demo.scenario",
+                 "prefs set-int DemoRan 1\nstart\nexpect active //Thing\nscreenshot one.png\n");
     // Left by an earlier demo: the demo starts from nothing.
     std::filesystem::create_directories(Program::DemoDataDir(_options) / "stale");
 

@@ -8,11 +8,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/layout/text_metrics.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "tests/render/render_fixture.h"
 
 namespace qm::test {

@@ -15,7 +15,9 @@ void EngineFixture::SetUp() {
     RestartEngine();
 }
 
-void EngineFixture::TearDown() { _engine.reset(); }
+void EngineFixture::TearDown() {
+    _engine.reset();
+}
 
 void EngineFixture::RestartEngine() {
     _engine.reset();

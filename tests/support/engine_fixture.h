@@ -16,7 +16,7 @@ namespace qm::test {
 // `contentDir` defaults to a fresh, empty content folder inside the temporary dir, so tests can
 // write the few files they need with WriteContent().
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

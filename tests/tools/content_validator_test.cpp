@@ -17,13 +17,13 @@ namespace qm::test {
 namespace {
 
 class Bulb : public engine::DataAsset {
-public:
+  public:
     int watts = 0;
     static void Reflect(engine::TypeBuilder<Bulb>& t) { t.Field("watts", &Bulb::watts); }
 };
 
 class Lamp : public engine::Component {
-public:
+  public:
     int level = 0;
     engine::Ref<Lamp> partner;
     engine::AssetRef<Bulb> bulb;
@@ -42,7 +42,7 @@ public:
 
 // Content that is sound: a start-up scene, an asset and a template the cases build on.
 class ContentValidatorTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         engine::TypeRegistry::Global().Register<Lamp>("Lamp");
         engine::TypeRegistry::Global().Register<Bulb>("Bulb");
@@ -96,73 +96,121 @@ struct BadCase {
     std::string scene = "Level";
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::string Scene(const std::string& objects) { return "{\"objects\": [\n" + objects + "\n]}"; }
+std::string Scene(const std::string& objects) {
+    return "{\"objects\": [\n" + objects + "\n]}";
+}
 
 const std::string kLevel = "scenes/Level.scene.json";
 
 const BadCase kBadCases[] = {
-    {"MalformedJson", {{kLevel, "{\"objects\": [\n  {\"name\": \"Holder\",\n   \"components\": [,]}\n]}"}}, kLevel, "[,]",
+    {"MalformedJson",
+     {{kLevel, "{\"objects\": [\n  {\"name\": \"Holder\",\n   \"components\": [,]}\n]}"}},
+     kLevel,
+     "[,]",
      "unexpected character"},
-    {"UnknownComponentType", {{kLevel, Scene("  {\"name\": \"Holder\",\n   \"components\": [{\"type\": \"Lantern\"}]}")}},
-     kLevel, "Lantern", "unknown component type \"Lantern\""},
+    {"UnknownComponentType",
+     {{kLevel, Scene("  {\"name\": \"Holder\",\n   \"components\": [{\"type\": \"Lantern\"}]}")}},
+     kLevel,
+     "Lantern",
+     "unknown component type \"Lantern\""},
     {"UnknownField",
-     {{kLevel, Scene("  {\"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n    \"level\": 1,\n"
-                     "    \"brightness\": 3}}]}")}},
-     kLevel, "brightness", "unknown field \"brightness\" of Lamp"},
+     {{kLevel,
+       Scene(
+           "  {\"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n    \"level\": 1,\n"
+           "    \"brightness\": 3}}]}")}},
+     kLevel,
+     "brightness",
+     "unknown field \"brightness\" of Lamp"},
     {"WrongValueKind",
      {{kLevel, Scene("  {\"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n"
                      "    \"level\": \"high\"}}]}")}},
-     kLevel, "\"high\"", "expected an integer for level, found a string"},
+     kLevel,
+     "\"high\"",
+     "expected an integer for level, found a string"},
     {"DanglingReference",
-     {{kLevel, Scene("  {\"id\": 1, \"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n"
-                     "    \"partner\": {\"ref\": 99}}}]}")}},
-     kLevel, "99", "reference to unknown object id 99"},
-    {"MissingTemplate", {{kLevel, Scene("  {\"name\": \"Holder\"},\n  {\"id\": 5, \"template\": \"templates/nothing\"}")}},
-     kLevel, "templates/nothing", "template \"templates/nothing\" not found"},
+     {{kLevel,
+       Scene("  {\"id\": 1, \"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n"
+             "    \"partner\": {\"ref\": 99}}}]}")}},
+     kLevel,
+     "99",
+     "reference to unknown object id 99"},
+    {"MissingTemplate",
+     {{kLevel, Scene("  {\"name\": \"Holder\"},\n  {\"id\": 5, \"template\": \"templates/nothing\"}")}},
+     kLevel,
+     "templates/nothing",
+     "template \"templates/nothing\" not found"},
     {"BrokenTemplate",
-     {{"templates/broken.json", "{\"name\": \"Broken\",\n \"components\": [{\"type\": \"Lamp\",\n  \"fields\": {\"glow\": 1}}]}"},
+     {{"templates/broken.json",
+       "{\"name\": \"Broken\",\n \"components\": [{\"type\": \"Lamp\",\n  \"fields\": {\"glow\": 1}}]}"},
       {kLevel, Scene("  {\"name\": \"Holder\"},\n  {\"id\": 5, \"template\": \"templates/broken\"}")}},
-     "templates/broken.json", "glow", "unknown field \"glow\" of Lamp"},
+     "templates/broken.json",
+     "glow",
+     "unknown field \"glow\" of Lamp"},
     {"MissingAsset",
      {{kLevel, Scene("  {\"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n"
                      "    \"bulb\": \"asset:bulbs/Missing\"}}]}")}},
-     kLevel, "bulbs/Missing", "asset \"bulbs/Missing\" not found"},
+     kLevel,
+     "bulbs/Missing",
+     "asset \"bulbs/Missing\" not found"},
     {"BrokenAsset",
      {{"assets/bulbs/Bad.json", "{\"type\": \"Bulb\",\n \"fields\": {\"watts\": 40.5}}"},
       {kLevel, Scene("  {\"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n"
                      "    \"bulb\": \"asset:bulbs/Bad\"}}]}")}},
-     "assets/bulbs/Bad.json", "40.5", "expected an integer for watts, found a number"},
+     "assets/bulbs/Bad.json",
+     "40.5",
+     "expected an integer for watts, found a number"},
     {"AssetOfTheWrongType",
      {{kLevel, Scene("  {\"name\": \"Holder\", \"components\": [{\"type\": \"Lamp\", \"fields\": {\n"
                      "    \"bulb\": \"asset:templates/lamp\"}}]}")}},
-     kLevel, "templates/lamp", "does not fit"},
+     kLevel,
+     "templates/lamp",
+     "does not fit"},
     {"BindingToAnUnknownOperation",
-     {{kLevel, Scene("  {\"id\": 1, \"name\": \"Panel\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": [\n"
-                     "    {\"target\": {\"ref\": 2, \"component\": \"Lamp\"},\n     \"operation\": \"Explode\"}]}}]},\n"
-                     "  {\"id\": 2, \"name\": \"Desk\", \"components\": [{\"type\": \"Lamp\"}]}")}},
-     kLevel, "Explode", "Lamp has no bindable operation \"Explode\""},
+     {{kLevel,
+       Scene(
+           "  {\"id\": 1, \"name\": \"Panel\", \"components\": [{\"type\": \"Button\", \"fields\": "
+           "{\"onClick\": [\n"
+           "    {\"target\": {\"ref\": 2, \"component\": \"Lamp\"},\n     \"operation\": \"Explode\"}]}}]},\n"
+           "  {\"id\": 2, \"name\": \"Desk\", \"components\": [{\"type\": \"Lamp\"}]}")}},
+     kLevel,
+     "Explode",
+     "Lamp has no bindable operation \"Explode\""},
     {"BindingWithTheWrongArgument",
-     {{kLevel, Scene("  {\"id\": 1, \"name\": \"Panel\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": [\n"
+     {{kLevel, Scene("  {\"id\": 1, \"name\": \"Panel\", \"components\": [{\"type\": \"Button\", \"fields\": "
+                     "{\"onClick\": [\n"
                      "    {\"target\": {\"ref\": 2, \"component\": \"Lamp\"}, \"argument\": \"bright\",\n"
                      "     \"operation\": \"SetLevel\"}]}}]},\n"
                      "  {\"id\": 2, \"name\": \"Desk\", \"components\": [{\"type\": \"Lamp\"}]}")}},
-     kLevel, "SetLevel", "operation \"SetLevel\" of Lamp takes int, not string"},
+     kLevel,
+     "SetLevel",
+     "operation \"SetLevel\" of Lamp takes int, not string"},
     {"BindingToATemplateInstance",
      {{kLevel, Scene("  {\"id\": 3, \"template\": \"templates/lamp\"},\n"
-                     "  {\"id\": 4, \"name\": \"Panel\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": [\n"
+                     "  {\"id\": 4, \"name\": \"Panel\", \"components\": [{\"type\": \"Button\", \"fields\": "
+                     "{\"onClick\": [\n"
                      "    {\"target\": {\"ref\": 3}, \"operation\": \"Dim\"}]}}]}")}},
-     kLevel, "Dim", "Lamp has no bindable operation \"Dim\""},
+     kLevel,
+     "Dim",
+     "Lamp has no bindable operation \"Dim\""},
     {"BuildListEntryWithoutAFile",
-     {{"build.json", "{\"scenes\": [\n  {\"name\": \"Boot\", \"path\": \"scenes/Boot.scene.json\"},\n"
-                     "  {\"name\": \"Ghost\", \"path\": \"scenes/Ghost.scene.json\"}\n]}"}},
-     "build.json", "Ghost", "scene file \"scenes/Ghost.scene.json\" of \"Ghost\" not found", "Ghost"},
+     {{"build.json",
+       "{\"scenes\": [\n  {\"name\": \"Boot\", \"path\": \"scenes/Boot.scene.json\"},\n"
+       "  {\"name\": \"Ghost\", \"path\": \"scenes/Ghost.scene.json\"}\n]}"}},
+     "build.json",
+     "Ghost",
+     "scene file \"scenes/Ghost.scene.json\" of \"Ghost\" not found",
+     "Ghost"},
 };
 
 int LineOf(const std::string& text, const std::string& at) {
     const size_t pos = text.find(at);
-    return pos == std::string::npos ? -1 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'));
+    return pos == std::string::npos
+               ? -1
+               : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'));
 }
 
 class BadContentTest : public ContentValidatorTest, public ::testing::WithParamInterface<BadCase> {};
@@ -180,14 +228,16 @@ TEST_P(BadContentTest, IsReportedWhereItIsAndTheSceneIsRefused) {
 
     const tools::ValidationReport report = Validate();
     EXPECT_FALSE(report.Ok());
-    const bool found = std::any_of(report.errors.begin(), report.errors.end(), [&](const engine::ContentError& e) {
-        return e.file == c.file && e.line == line && e.message.find(c.message) != std::string::npos;
-    });
+    const bool found =
+        std::any_of(report.errors.begin(), report.errors.end(), [&](const engine::ContentError& e) {
+            return e.file == c.file && e.line == line && e.message.find(c.message) != std::string::npos;
+        });
     std::string seen;
     for (const engine::ContentError& e : report.errors) {
         seen += "\n  " + e.Format();
     }
-    EXPECT_TRUE(found) << "expected " << c.file << ":" << line << ": ..." << c.message << "; reported:" << seen;
+    EXPECT_TRUE(found) << "expected " << c.file << ":" << line << ": ..." << c.message
+                       << "; reported:" << seen;
 
     ASSERT_TRUE(E().Boot());
     const size_t scenesBefore = E().Scenes().SceneCount();
@@ -213,7 +263,9 @@ TEST_P(BadContentTest, IsReportedWhereItIsAndTheSceneIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadContentTest, ::testing::ValuesIn(kBadCases),
-                         [](const ::testing::TestParamInfo<BadCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<BadCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace qm::test

@@ -31,7 +31,7 @@ constexpr const char* kBuildList = "build.json";
 
 // Collects problems once each, whichever pass finds them first.
 class Problems {
-public:
+  public:
     void Add(const ContentError& error) {
         if (_seen.insert(error.Format()).second) {
             _errors.push_back(error);
@@ -49,7 +49,7 @@ public:
         return _errors;
     }
 
-private:
+  private:
     std::set<std::string> _seen;
     ContentErrors _errors;
 };
@@ -62,7 +62,8 @@ ContentError ParseLogged(const std::string& message) {
         return ContentError{kBuildList, 0, message, {}};
     }
     const std::string line = message.substr(colon + 1, second - colon - 1);
-    const bool numeric = !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool numeric =
+        !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!numeric) {
         return ContentError{kBuildList, 0, message, {}};
     }
@@ -71,7 +72,8 @@ ContentError ParseLogged(const std::string& message) {
 
 // Relative paths of the regular files under `root/folder` whose names end in `suffix`, in a
 // stable order.
-std::vector<std::string> FilesUnder(const fs::path& root, const std::string& folder, const std::string& suffix) {
+std::vector<std::string> FilesUnder(const fs::path& root, const std::string& folder,
+                                    const std::string& suffix) {
     std::vector<std::string> files;
     std::error_code ec;
     const fs::path dir = root / folder;
@@ -90,10 +92,12 @@ std::vector<std::string> FilesUnder(const fs::path& root, const std::string& fol
     return files;
 }
 
-std::string WithoutJsonExtension(const std::string& file) { return file.substr(0, file.size() - 5); }
+std::string WithoutJsonExtension(const std::string& file) {
+    return file.substr(0, file.size() - 5);
+}
 
 class Checker {
-public:
+  public:
     explicit Checker(const fs::path& contentDir) : _engine(Options(contentDir)) {}
 
     ValidationReport Go() {
@@ -122,7 +126,7 @@ public:
         return report;
     }
 
-private:
+  private:
     static engine::EngineOptions Options(const fs::path& contentDir) {
         engine::EngineOptions options;
         options.simulated = true;
@@ -151,9 +155,11 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             if (!_engine.Content().Exists(list[i].path)) {
                 const int line = items && i < items->items.size() ? items->items[i].line : 0;
-                _problems.Add(ContentError{kBuildList, line,
-                                           fmt::format("scene file \"{}\" of \"{}\" not found", list[i].path, list[i].name),
-                                           {}});
+                _problems.Add(ContentError{
+                    kBuildList,
+                    line,
+                    fmt::format("scene file \"{}\" of \"{}\" not found", list[i].path, list[i].name),
+                    {}});
             }
         }
     }
@@ -197,7 +203,8 @@ private:
         }
         for (const auto& [key, value] : json->members) {
             if (key != "objects") {
-                _problems.Add(ContentError{file, value.line, fmt::format("unknown scene key \"{}\"", key), {}});
+                _problems.Add(
+                    ContentError{file, value.line, fmt::format("unknown scene key \"{}\"", key), {}});
             }
         }
         CheckTree(engine::BuildObjectTree(*json->Find("objects"), file, _engine.Content()));
@@ -218,6 +225,8 @@ private:
 
 ContentValidator::ContentValidator(std::filesystem::path contentDir) : _contentDir(std::move(contentDir)) {}
 
-ValidationReport ContentValidator::Run() const { return Checker(_contentDir).Go(); }
+ValidationReport ContentValidator::Run() const {
+    return Checker(_contentDir).Go();
+}
 
 }  // namespace qm::tools

@@ -20,12 +20,12 @@ struct ValidationReport {
 // through the engine's own readers, tree builder and asset database. The game's types must be
 // registered first. Nothing of the content is activated: no hook of any scene object runs.
 class ContentValidator {
-public:
+  public:
     explicit ContentValidator(std::filesystem::path contentDir);
 
     ValidationReport Run() const;
 
-private:
+  private:
     std::filesystem::path _contentDir;
 };
 

@@ -7,7 +7,7 @@ namespace qm::engine::internal {
 
 // A second-order (12 dB per octave) Butterworth filter in direct form I.
 class Biquad {
-public:
+  public:
     static Biquad LowPass(double cutoff, double sampleRate) { return Make(cutoff, sampleRate, false); }
     static Biquad HighPass(double cutoff, double sampleRate) { return Make(cutoff, sampleRate, true); }
 
@@ -20,7 +20,7 @@ public:
         return static_cast<float>(y);
     }
 
-private:
+  private:
     static Biquad Make(double cutoff, double sampleRate, bool high) {
         const double w = 2.0 * std::numbers::pi * cutoff / sampleRate;
         // Q = 1/sqrt(2): alpha = sin(w) / (2Q).

@@ -7,7 +7,7 @@ namespace qm::engine::internal {
 // Deterministic noise: white from a 32-bit xorshift generator, pink from white through a three-pole
 // filter (−3 dB per octave within about 1 dB across the audible band).
 class NoiseSource {
-public:
+  public:
     explicit NoiseSource(uint32_t seed) : _state(seed == 0 ? 0x9E3779B9u : seed) {}
 
     // Uniform in [−1, 1).
@@ -26,7 +26,7 @@ public:
         return (_b0 + _b1 + _b2 + w * 0.1848f) * 0.2f;
     }
 
-private:
+  private:
     uint32_t _state;
     float _b0 = 0, _b1 = 0, _b2 = 0;
 };

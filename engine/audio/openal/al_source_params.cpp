@@ -14,7 +14,8 @@ AlSourceParams AlSourceParams::For(const VoiceSettings& s, const ListenerState& 
     AlSourceParams p;
     p.pitch = std::max(0.0f, s.pitch);
     p.looping = s.loop ? AL_TRUE : AL_FALSE;
-    p.distanceModel = s.rolloff == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED;
+    p.distanceModel =
+        s.rolloff == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED;
     p.referenceDistance = std::max(s.minDistance, 1e-4f);
     p.maxDistance = std::max(s.maxDistance, p.referenceDistance);
     const glm::vec3 offset = s.position - listener.position;
@@ -42,7 +43,8 @@ AlSourceParams AlSourceParams::For(const VoiceSettings& s, const ListenerState& 
     };
     const float pan = std::clamp(s.panStereo, -1.0f, 1.0f);
     const glm::vec3 flat(pan, 0.0f, -std::sqrt(1.0f - pan * pan));
-    const glm::vec3 positioned = distance > 1e-5f ? toListener(offset) / distance : glm::vec3(0.0f, 0.0f, -1.0f);
+    const glm::vec3 positioned =
+        distance > 1e-5f ? toListener(offset) / distance : glm::vec3(0.0f, 0.0f, -1.0f);
     glm::vec3 direction = flat * (1.0f - blend) + positioned * blend;
     direction = glm::length(direction) > 1e-5f ? glm::normalize(direction) : glm::vec3(0.0f, 0.0f, -1.0f);
     const float attenuation = DistanceAttenuation::Gain(s.rolloff, distance, s.minDistance, s.maxDistance);
@@ -55,7 +57,8 @@ AlSourceParams AlSourceParams::For(const VoiceSettings& s, const ListenerState& 
     p.spatialize = blend >= 0.5f ? AL_TRUE : AL_AUTO_SOFT;
     // Stereo clips play their two channels at these angles (radians, positive to the left).
     const float toward = pan * (1.0f - blend);
-    p.leftAngle = glm::pi<float>() / 6.0f - std::max(0.0f, toward) * glm::two_thirds<float>() * glm::pi<float>() +
+    p.leftAngle = glm::pi<float>() / 6.0f -
+                  std::max(0.0f, toward) * glm::two_thirds<float>() * glm::pi<float>() +
                   std::max(0.0f, -toward) * glm::pi<float>() / 3.0f;
     p.rightAngle = -glm::pi<float>() / 6.0f - std::max(0.0f, toward) * glm::pi<float>() / 3.0f +
                    std::max(0.0f, -toward) * glm::two_thirds<float>() * glm::pi<float>();

@@ -81,7 +81,9 @@ struct OpenAlBackend::Impl {
         }
     }
 
-    Voice* Find(VoiceId id) { return id >= 1 && id <= voices.size() && voices[id - 1].used ? &voices[id - 1] : nullptr; }
+    Voice* Find(VoiceId id) {
+        return id >= 1 && id <= voices.size() && voices[id - 1].used ? &voices[id - 1] : nullptr;
+    }
     const Voice* Find(VoiceId id) const {
         return id >= 1 && id <= voices.size() && voices[id - 1].used ? &voices[id - 1] : nullptr;
     }
@@ -201,7 +203,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(Log& log) {
             ALCint frequency = 0;
             alcGetIntegerv(impl->device, ALC_FREQUENCY, 1, &frequency);
             impl->rate = frequency > 0 ? frequency : 44100;
-            log.Info(fmt::format("audio: playing through \"{}\"", alcGetString(impl->device, ALC_DEVICE_SPECIFIER)));
+            log.Info(fmt::format("audio: playing through \"{}\"",
+                                 alcGetString(impl->device, ALC_DEVICE_SPECIFIER)));
             return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(std::move(impl)));
         }
         log.Warning("audio: the default device opened but refused a context");
@@ -216,10 +219,11 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(Log& log, Options opt
         log.Warning("audio: OpenAL has no loopback device");
         return nullptr;
     }
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto impl = std::make_unique<Impl>(log);
-    impl->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    impl->render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     impl->device = openLoopback ? openLoopback(nullptr) : nullptr;
     if (!impl->device || !impl->render) {
         log.Warning("audio: the OpenAL loopback device cannot be opened");
@@ -228,9 +232,17 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(Log& log, Options opt
     impl->loopback = true;
     impl->rate = options.sampleRate;
     impl->capture = options.capture;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, options.sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 options.sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
     impl->context = alcCreateContext(impl->device, attributes);
     if (!impl->context || !impl->Start()) {
         log.Warning("audio: the OpenAL loopback device refused its format");
@@ -239,13 +251,21 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(Log& log, Options opt
     return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(std::move(impl)));
 }
 
-bool OpenAlBackend::IsLoopback() const { return _impl->loopback; }
+bool OpenAlBackend::IsLoopback() const {
+    return _impl->loopback;
+}
 
-int OpenAlBackend::SampleRate() const { return _impl->rate; }
+int OpenAlBackend::SampleRate() const {
+    return _impl->rate;
+}
 
-std::vector<float> OpenAlBackend::TakeCaptured() { return std::exchange(_impl->captured, {}); }
+std::vector<float> OpenAlBackend::TakeCaptured() {
+    return std::exchange(_impl->captured, {});
+}
 
-std::string_view OpenAlBackend::Name() const { return _impl->loopback ? "openal-loopback" : "openal"; }
+std::string_view OpenAlBackend::Name() const {
+    return _impl->loopback ? "openal-loopback" : "openal";
+}
 
 void OpenAlBackend::AdvanceTo(double now) {
     Impl& m = *_impl;

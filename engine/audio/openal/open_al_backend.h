@@ -15,7 +15,7 @@ class Log;
 // channel angles. A loopback device has no sound card behind it: it renders as the clock advances,
 // so its voices keep exactly the time the null backend keeps.
 class OpenAlBackend final : public AudioBackend {
-public:
+  public:
     struct Options {
         int sampleRate = 44100;
         // Keep the rendered frames (loopback only) for TakeCaptured.
@@ -50,7 +50,7 @@ public:
     double Time(VoiceId voice) const override;
     void SetTime(VoiceId voice, double seconds) override;
 
-private:
+  private:
     struct Impl;
     explicit OpenAlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;

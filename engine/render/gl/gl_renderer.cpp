@@ -4,11 +4,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/platform/log.h"
-#include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_particle_pass.h"
 #include "engine/render/gl/gl_scene_pass.h"
 #include "engine/render/gl/gl_targets.h"
+#include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/window.h"
 

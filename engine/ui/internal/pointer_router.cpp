@@ -96,8 +96,7 @@ bool PointerRouter::Handle(const PointerEvent& event, const UiFrame& frame, Focu
     return false;
 }
 
-bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const UiFrame& frame,
-                         FocusNavigator& focus) {
+bool PointerRouter::Down(Pointer& pointer, glm::vec2 position, const UiFrame& frame, FocusNavigator& focus) {
     bool called = false;
     if (pointer.down) {
         called = Up(pointer, pointer.lastPosition, frame);

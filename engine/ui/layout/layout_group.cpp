@@ -4,10 +4,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/preferred_size.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 
@@ -108,7 +108,7 @@ void LayoutGroup::Arrange(UiRect& self, const TextMetrics& metrics) {
         child.anchorMax = glm::vec2(0.0f, 1.0f);
         child.size = extent;
         child.anchorOffset = glm::vec2(padding.left + offset.x + child.pivot.x * extent.x,
-                                           -(padding.top + offset.y + (1.0f - child.pivot.y) * extent.y));
+                                       -(padding.top + offset.y + (1.0f - child.pivot.y) * extent.y));
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 using engine::AudioClip;
 
 class AudioClipTest : public EngineFixture {
-protected:
+  protected:
     AudioClip* LoadClip(const std::string& name, const std::string& fields) {
         WriteContent("assets/audio/" + name + ".json", R"({"type": "AudioClip", "fields": )" + fields + "}");
         return E().Assets().Load<AudioClip>("audio/" + name);
@@ -80,13 +80,14 @@ TEST_P(AudioClipRefusalTest, IsLoggedAndStaysEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, AudioClipRefusalTest,
-    ::testing::Values(RefusedClip{"Nothing", "{}", "needs either a file or synthesis layers"},
-                      RefusedClip{"Both", R"({"file": "audio/bad.wav", "synth": {"layers": [{}]}})", "not both"},
-                      RefusedClip{"MissingFile", R"({"file": "audio/none.wav"})", "cannot read"},
-                      RefusedClip{"EscapingPath", R"({"file": "../secret.wav"})", "refused content path"},
-                      RefusedClip{"BadWav", R"({"file": "audio/bad.wav"})", "audio/bad.wav: WAV file is truncated"},
-                      RefusedClip{"NotAudio", R"({"file": "audio/text.ogg"})", "neither a WAV nor an Ogg"},
-                      RefusedClip{"BadSynthesis", R"({"synth": {"layers": [{"note": "Q9"}]}})", "unknown note"}),
+    ::testing::Values(
+        RefusedClip{"Nothing", "{}", "needs either a file or synthesis layers"},
+        RefusedClip{"Both", R"({"file": "audio/bad.wav", "synth": {"layers": [{}]}})", "not both"},
+        RefusedClip{"MissingFile", R"({"file": "audio/none.wav"})", "cannot read"},
+        RefusedClip{"EscapingPath", R"({"file": "../secret.wav"})", "refused content path"},
+        RefusedClip{"BadWav", R"({"file": "audio/bad.wav"})", "audio/bad.wav: WAV file is truncated"},
+        RefusedClip{"NotAudio", R"({"file": "audio/text.ogg"})", "neither a WAV nor an Ogg"},
+        RefusedClip{"BadSynthesis", R"({"synth": {"layers": [{"note": "Q9"}]}})", "unknown note"}),
     [](const auto& p) { return p.param.name; });
 
 }  // namespace

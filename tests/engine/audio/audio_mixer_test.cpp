@@ -18,7 +18,7 @@ using engine::AudioMixer;
 using engine::AudioMixerGroup;
 
 class AudioMixerTest : public AudioSceneTest {
-protected:
+  protected:
     void SetUp() override {
         AudioSceneTest::SetUp();
         Group("Master", "");
@@ -35,7 +35,8 @@ protected:
         ASSERT_NE(mixer, nullptr);
     }
     void Group(const std::string& name, const std::string& parent) {
-        const std::string parentField = parent.empty() ? "" : R"("parent": "asset:audio/mixer/)" + parent + R"(", )";
+        const std::string parentField =
+            parent.empty() ? "" : R"("parent": "asset:audio/mixer/)" + parent + R"(", )";
         WriteContent("assets/audio/mixer/" + name + ".json",
                      R"({"type": "AudioMixerGroup", "fields": {)" + parentField + R"("volume": 0}})");
     }
@@ -67,11 +68,12 @@ TEST_P(AudioMixerParameterTest, ReadsBackWhatWasSet) {
     EXPECT_EQ(read, c.dB);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parameters, AudioMixerParameterTest,
-                         ::testing::Values(ParameterCase{"MasterVolume", 0.0f}, ParameterCase{"MusicVolume", -6.0206f},
-                                           ParameterCase{"SFXVolume", -80.0f}, ParameterCase{"SFXVolume", 6.0f},
-                                           ParameterCase{"MusicVolume", -std::numeric_limits<float>::infinity()}),
-                         [](const auto& p) { return p.param.name + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, AudioMixerParameterTest,
+    ::testing::Values(ParameterCase{"MasterVolume", 0.0f}, ParameterCase{"MusicVolume", -6.0206f},
+                      ParameterCase{"SFXVolume", -80.0f}, ParameterCase{"SFXVolume", 6.0f},
+                      ParameterCase{"MusicVolume", -std::numeric_limits<float>::infinity()}),
+    [](const auto& p) { return p.param.name + std::to_string(p.index); });
 
 TEST_F(AudioMixerTest, ParametersDriveTheirGroups) {
     mixer->SetFloat("MusicVolume", -20.0f);
@@ -134,8 +136,10 @@ TEST_F(AudioMixerTest, DecibelConversions) {
 }
 
 TEST_F(AudioMixerTest, LoopingParentsAreCut) {
-    WriteContent("assets/audio/loop/A.json", R"({"type": "AudioMixerGroup", "fields": {"parent": "asset:audio/loop/B"}})");
-    WriteContent("assets/audio/loop/B.json", R"({"type": "AudioMixerGroup", "fields": {"parent": "asset:audio/loop/A"}})");
+    WriteContent("assets/audio/loop/A.json",
+                 R"({"type": "AudioMixerGroup", "fields": {"parent": "asset:audio/loop/B"}})");
+    WriteContent("assets/audio/loop/B.json",
+                 R"({"type": "AudioMixerGroup", "fields": {"parent": "asset:audio/loop/A"}})");
     auto* a = E().Assets().Load<AudioMixerGroup>("audio/loop/A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(Log().Count("its parents loop back to it", engine::LogLevel::Error), 1u);

@@ -18,7 +18,7 @@ namespace qm::test {
 
 // A headless engine with an empty active scene, and clips made in code.
 class AudioSceneTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(BootEmptyScene());

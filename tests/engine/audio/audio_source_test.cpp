@@ -39,16 +39,15 @@ TEST_P(AudioSourceTimingTest, EndsOnTheExpectedFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, AudioSourceTimingTest,
-    ::testing::Values(TimingCase{"OneSecond", 1.0, 1.0f, false, 0, 1.0f, 60},
-                      TimingCase{"DoublePitch", 1.0, 2.0f, false, 0, 1.0f, 30},
-                      TimingCase{"HalfPitch", 1.0, 0.5f, false, 0, 1.0f, 120},
-                      TimingCase{"StartedOnFrame10", 1.0, 1.0f, false, 10, 1.0f, 70},
-                      TimingCase{"HalfSecond", 0.5, 1.0f, false, 0, 1.0f, 30},
-                      TimingCase{"GamePausedAudioGoesOn", 1.0, 1.0f, false, 0, 0.0f, 60},
-                      TimingCase{"Looping", 1.0, 1.0f, true, 0, 1.0f, 0}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Clips, AudioSourceTimingTest,
+                         ::testing::Values(TimingCase{"OneSecond", 1.0, 1.0f, false, 0, 1.0f, 60},
+                                           TimingCase{"DoublePitch", 1.0, 2.0f, false, 0, 1.0f, 30},
+                                           TimingCase{"HalfPitch", 1.0, 0.5f, false, 0, 1.0f, 120},
+                                           TimingCase{"StartedOnFrame10", 1.0, 1.0f, false, 10, 1.0f, 70},
+                                           TimingCase{"HalfSecond", 0.5, 1.0f, false, 0, 1.0f, 30},
+                                           TimingCase{"GamePausedAudioGoesOn", 1.0, 1.0f, false, 0, 0.0f, 60},
+                                           TimingCase{"Looping", 1.0, 1.0f, true, 0, 1.0f, 0}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(AudioSceneTest, PlaybackTimeFollowsTheClockAndWrapsWhenLooping) {
     AudioSource& once = Source(&Clip(1.0));

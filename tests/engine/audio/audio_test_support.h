@@ -63,7 +63,8 @@ struct WavRecipe {
         body += chunksBeforeData;
         if (dataChunk) {
             body += "data";
-            Put32(body, dataSize >= 0 ? static_cast<uint32_t>(dataSize) : static_cast<uint32_t>(samples.size() * 2));
+            Put32(body, dataSize >= 0 ? static_cast<uint32_t>(dataSize)
+                                      : static_cast<uint32_t>(samples.size() * 2));
             for (int16_t s : samples) {
                 Put16(body, static_cast<uint16_t>(s));
             }
@@ -77,7 +78,8 @@ struct WavRecipe {
 // One channel of interleaved samples.
 inline std::vector<float> Channel(const engine::PcmData& pcm, int channel) {
     std::vector<float> out;
-    for (size_t i = static_cast<size_t>(channel); i < pcm.samples.size(); i += static_cast<size_t>(pcm.channels)) {
+    for (size_t i = static_cast<size_t>(channel); i < pcm.samples.size();
+         i += static_cast<size_t>(pcm.channels)) {
         out.push_back(pcm.samples[i] / 32768.0f);
     }
     return out;
@@ -85,7 +87,8 @@ inline std::vector<float> Channel(const engine::PcmData& pcm, int channel) {
 
 inline std::vector<float> Channel(const std::vector<float>& interleaved, int channel, int channels = 2) {
     std::vector<float> out;
-    for (size_t i = static_cast<size_t>(channel); i < interleaved.size(); i += static_cast<size_t>(channels)) {
+    for (size_t i = static_cast<size_t>(channel); i < interleaved.size();
+         i += static_cast<size_t>(channels)) {
         out.push_back(interleaved[i]);
     }
     return out;
@@ -122,8 +125,8 @@ inline double ZeroCrossingFrequency(const std::vector<float>& signal, int sample
 }
 
 // A mono sine clip made in code.
-inline std::unique_ptr<engine::AudioClip> SineClip(double seconds, float frequency = 440.0f, int sampleRate = 44100,
-                                                   float amplitude = 0.5f) {
+inline std::unique_ptr<engine::AudioClip> SineClip(double seconds, float frequency = 440.0f,
+                                                   int sampleRate = 44100, float amplitude = 0.5f) {
     engine::PcmData pcm;
     pcm.sampleRate = sampleRate;
     const auto frames = static_cast<size_t>(std::llround(seconds * sampleRate));

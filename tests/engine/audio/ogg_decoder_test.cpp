@@ -50,7 +50,9 @@ TEST_P(OggBadStreamTest, IsRefusedWithAReason) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
 }
 
-std::string Mono() { return AudioFixture("tone_mono.ogg"); }
+std::string Mono() {
+    return AudioFixture("tone_mono.ogg");
+}
 
 std::string Flipped(size_t at) {
     std::string bytes = Mono();
@@ -61,8 +63,7 @@ std::string Flipped(size_t at) {
 // The second page begins right after the 58-byte first page (27 header + 1 lacing + 30 body).
 INSTANTIATE_TEST_SUITE_P(
     Streams, OggBadStreamTest,
-    ::testing::Values(BadOgg{"Empty", "", "empty"},
-                      BadOgg{"OnlyCapturePattern", "OggS", "truncated"},
+    ::testing::Values(BadOgg{"Empty", "", "empty"}, BadOgg{"OnlyCapturePattern", "OggS", "truncated"},
                       BadOgg{"CutInFirstPage", Mono().substr(0, 40), "truncated"},
                       BadOgg{"CutInHeaders", Mono().substr(0, 200), "truncated"},
                       BadOgg{"CutAtPageBoundary", Mono().substr(0, 58), "last page is missing"},

@@ -11,9 +11,9 @@ namespace {
 
 using engine::NoteName;
 using engine::SynthDescription;
+using engine::Synthesizer;
 using engine::SynthLayer;
 using engine::SynthNote;
-using engine::Synthesizer;
 using engine::SynthWave;
 
 SynthLayer Tone(SynthWave wave, float frequency, float duration, float amplitude = 0.5f) {
@@ -142,12 +142,13 @@ TEST(SynthesizerTest, EnvelopeRisesAndEndsInSilence) {
     layer.envelope = {0.1f, 0.1f, 0.5f, 0.2f};
     const std::vector<float> signal = Channel(Render(Of({layer})), 0);
     const auto peakIn = [&](double from, double to) {
-        return Peak({signal.begin() + static_cast<long>(from * 44100), signal.begin() + static_cast<long>(to * 44100)});
+        return Peak({signal.begin() + static_cast<long>(from * 44100),
+                     signal.begin() + static_cast<long>(to * 44100)});
     };
-    EXPECT_LT(peakIn(0.0, 0.02), 0.25f);        // attacking
+    EXPECT_LT(peakIn(0.0, 0.02), 0.25f);           // attacking
     EXPECT_NEAR(peakIn(0.09, 0.11), 1.0f, 0.05f);  // top of the attack
     EXPECT_NEAR(peakIn(0.3, 0.7), 0.5f, 0.02f);    // sustain
-    EXPECT_LT(peakIn(0.99, 1.0), 0.03f);          // released
+    EXPECT_LT(peakIn(0.99, 1.0), 0.03f);           // released
 }
 
 TEST(SynthesizerTest, PanPlacesAStereoLayer) {
@@ -233,19 +234,29 @@ INSTANTIATE_TEST_SUITE_P(
     Descriptions, SynthRefusalTest,
     ::testing::Values(
         BadDescription{"NoLayers", SynthDescription{}, "layers"},
-        BadDescription{"UnknownNote", Edited([](SynthLayer& l) { l.note = "H4"; }), "layer 0: unknown note \"H4\""},
+        BadDescription{"UnknownNote", Edited([](SynthLayer& l) { l.note = "H4"; }),
+                       "layer 0: unknown note \"H4\""},
         BadDescription{"AboveNyquist", Edited([](SynthLayer& l) { l.frequency = 30000.0f; }), "outside"},
-        BadDescription{"BendPastNyquist", Edited([](SynthLayer& l) { l.frequency = 15000.0f; l.pitchBend = 12.0f; }),
+        BadDescription{"BendPastNyquist", Edited([](SynthLayer& l) {
+                           l.frequency = 15000.0f;
+                           l.pitchBend = 12.0f;
+                       }),
                        "outside"},
         BadDescription{"NoPitch", Edited([](SynthLayer& l) { l.frequency = 0.0f; }), "needs a frequency"},
         BadDescription{"ZeroDuration", Edited([](SynthLayer& l) { l.duration = 0.0f; }), "duration"},
         BadDescription{"LoudAmplitude", Edited([](SynthLayer& l) { l.amplitude = 4.0f; }), "amplitude"},
         BadDescription{"NotANumber", Edited([](SynthLayer& l) { l.pan = std::nanf(""); }), "finite"},
-        BadDescription{"ZeroTempo", Edited([](SynthLayer& l) { l.sequence = {SynthNote{"A4"}}; l.tempo = 0.0f; }),
+        BadDescription{"ZeroTempo", Edited([](SynthLayer& l) {
+                           l.sequence = {SynthNote{"A4"}};
+                           l.tempo = 0.0f;
+                       }),
                        "tempo"},
         BadDescription{"BadSustain", Edited([](SynthLayer& l) { l.envelope.sustain = 2.0f; }), "sustain"},
         BadDescription{"FilterPastNyquist", Edited([](SynthLayer& l) { l.lowPass = 40000.0f; }), "filter"},
-        BadDescription{"TooManySteps", Edited([](SynthLayer& l) { l.sequence = {SynthNote{"A4"}}; l.repeat = 1000000; }),
+        BadDescription{"TooManySteps", Edited([](SynthLayer& l) {
+                           l.sequence = {SynthNote{"A4"}};
+                           l.repeat = 1000000;
+                       }),
                        "at most"},
         BadDescription{"TooLong", TooLong(), "out of range"}),
     [](const auto& p) { return p.param.name; });

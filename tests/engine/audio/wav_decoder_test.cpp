@@ -143,10 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TruncatedInHeader", WavRecipe{}.Bytes().substr(0, 30), "truncated"},
         BadCase{"HugeRiffSize", With([](WavRecipe& s) { s.riffSize = 0xFFFFFFF0; }), "truncated"},
         BadCase{"DataPastEnd", With([](WavRecipe& s) { s.dataSize = 0x7FFFFFFF; }), "runs past the end"},
-        BadCase{"Float", With([](WavRecipe& s) { s.format = 3; s.bits = 32; }), "not PCM"},
+        BadCase{"Float", With([](WavRecipe& s) {
+                    s.format = 3;
+                    s.bits = 32;
+                }),
+                "not PCM"},
         BadCase{"EightBit", With([](WavRecipe& s) { s.bits = 8; }), "only 16-bit"},
         BadCase{"ZeroChannels", With([](WavRecipe& s) { s.channels = 0; }), "channels"},
-        BadCase{"SixChannels", With([](WavRecipe& s) { s.channels = 6; s.samples.resize(12); }), "channels"},
+        BadCase{"SixChannels", With([](WavRecipe& s) {
+                    s.channels = 6;
+                    s.samples.resize(12);
+                }),
+                "channels"},
         BadCase{"ZeroRate", With([](WavRecipe& s) { s.sampleRate = 0; }), "out of range"},
         BadCase{"AbsurdRate", With([](WavRecipe& s) { s.sampleRate = 4000000000u; }), "out of range"},
         BadCase{"WrongBlockAlign", With([](WavRecipe& s) { s.blockAlign = 3; }), "block alignment"},
@@ -154,12 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoFormat", With([](WavRecipe& s) { s.formatChunk = false; }), "before the format"},
         BadCase{"NoData", With([](WavRecipe& s) { s.dataChunk = false; }), "no data chunk"},
         BadCase{"EmptyData", With([](WavRecipe& s) { s.samples.clear(); }), "whole number"},
-        BadCase{"PartialFrame", With([](WavRecipe& s) { s.channels = 2; s.samples.resize(5); }), "whole number"},
-        BadCase{"ShortFormat", With([](WavRecipe& s) { s.formatChunk = false; s.chunksBeforeData = Chunk("fmt ", "abc"); }),
+        BadCase{"PartialFrame", With([](WavRecipe& s) {
+                    s.channels = 2;
+                    s.samples.resize(5);
+                }),
+                "whole number"},
+        BadCase{"ShortFormat", With([](WavRecipe& s) {
+                    s.formatChunk = false;
+                    s.chunksBeforeData = Chunk("fmt ", "abc");
+                }),
                 "needs at least 16"},
         BadCase{"TwoFormats", With([](WavRecipe& s) { s.chunksBeforeData = s.Bytes().substr(12, 24); }),
                 "two format chunks"},
-        BadCase{"ExtensibleNotPcm", With([](WavRecipe& s) { s.format = 0xFFFE; }), "extensible format is not PCM"}),
+        BadCase{"ExtensibleNotPcm", With([](WavRecipe& s) { s.format = 0xFFFE; }),
+                "extensible format is not PCM"}),
     [](const auto& p) { return p.param.name; });
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using Journal = std::vector<std::string>;
 
 class LifecycleTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(BootEmptyScene());
@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LifecycleActivation,
     ::testing::Values(
         ActivationCase{"AllActive", true, true, true, {"C.WhenCreated", "C.WhenEnabled"}, {"C.WhenStarted"}},
-        ActivationCase{"ParentInactive", false, true, true, {}, {"C.WhenCreated", "C.WhenEnabled", "C.WhenStarted"}},
+        ActivationCase{
+            "ParentInactive", false, true, true, {}, {"C.WhenCreated", "C.WhenEnabled", "C.WhenStarted"}},
         ActivationCase{"ChildAuthoredInactive", false, false, true, {}, {}},
         ActivationCase{"ComponentDisabled", true, true, false, {}, {}}),
     [](const auto& param) { return std::string(param.param.name); });

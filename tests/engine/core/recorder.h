@@ -12,7 +12,7 @@ namespace qm::test {
 
 // Appends "<object>.<hook>" to a shared journal for every hook, so tests can compare orders.
 class Recorder : public engine::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     // Optional reaction run inside a hook ("WhenEnabled", ...), to test re-entrant changes.
     std::function<void(Recorder&, const std::string& hook)> react;
@@ -30,7 +30,7 @@ public:
 
     static void Reflect(engine::TypeBuilder<Recorder>&) {}
 
-private:
+  private:
     void Note(const std::string& hook) {
         if (journal) {
             journal->push_back(Owner().Name() + "." + hook);

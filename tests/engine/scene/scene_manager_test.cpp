@@ -12,10 +12,12 @@ namespace qm::test {
 namespace {
 
 enum class Flavour { Plain = 0, Spicy = 1 };
-inline engine::EnumNames ReflectEnum(Flavour) { return {{"Plain", 0}, {"Spicy", 1}}; }
+inline engine::EnumNames ReflectEnum(Flavour) {
+    return {{"Plain", 0}, {"Spicy", 1}};
+}
 
 class NoteAsset : public engine::DataAsset {
-public:
+  public:
     std::string text;
     static void Reflect(engine::TypeBuilder<NoteAsset>& t) { t.Field("text", &NoteAsset::text); }
 };
@@ -23,12 +25,14 @@ public:
 struct Slot {
     std::string label;
     engine::Ref<engine::SceneObject> object;
-    static void Reflect(engine::TypeBuilder<Slot>& t) { t.Field("label", &Slot::label).Field("object", &Slot::object); }
+    static void Reflect(engine::TypeBuilder<Slot>& t) {
+        t.Field("label", &Slot::label).Field("object", &Slot::object);
+    }
 };
 
 // A component with one field of every reflected kind, recording when it starts.
 class Probe : public engine::Component {
-public:
+  public:
     bool flag = false;
     int count = 0;
     float ratio = 0;
@@ -45,7 +49,8 @@ public:
 
     void WhenStarted() override {
         if (journal) {
-            journal->push_back("start " + Owner().Name() + " active=" + GetEngine().Scenes().ActiveScene()->Name());
+            journal->push_back("start " + Owner().Name() +
+                               " active=" + GetEngine().Scenes().ActiveScene()->Name());
         }
     }
     void Bump(int by) { count += by; }
@@ -68,7 +73,7 @@ public:
 };
 
 class SceneManagerTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         engine::TypeRegistry::Global().Register<Probe>("Probe");
         engine::TypeRegistry::Global().Register<NoteAsset>("NoteAsset");
@@ -90,7 +95,8 @@ protected:
   {"id": 2, "name": "Buddy", "active": false},
   {"id": 3, "template": "templates/pair", "overrides": {"name": "PairCopy", "components": {"Probe": {"count": 9}}}}
 ]})");
-        WriteContent("scenes/Broken.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+        WriteContent("scenes/Broken.scene.json",
+                     R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
         ASSERT_TRUE(E().Boot());
         Probe::journal = &journal;
     }
@@ -122,8 +128,8 @@ TEST_F(SceneManagerTest, AdditiveLoadReportsProgressHoldsActivationAndCompletesO
     EXPECT_TRUE(op->IsDone());
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"completed", "start Holder active=Level", "start PairCopy active=Level",
-                                                 "start Inner active=Level"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"completed", "start Holder active=Level",
+                                                 "start PairCopy active=Level", "start Inner active=Level"}));
     EXPECT_TRUE(E().Scenes().IsLoaded("Boot")) << "loads are additive";
 }
 

@@ -146,8 +146,7 @@ TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
     engine::Button& play = MakeButton(column.Owner(), "Play", {}, {160, 60});
     engine::Button& quit = MakeButton(column.Owner(), "Quit", {}, {160, 60});
     Frames(1);
-    ExpectNear(quit.Owner().Find<engine::UiRect>()->WorldCenter(),
-               Screen({0, 200 - 10 - 60 - 20 - 30}));
+    ExpectNear(quit.Owner().Find<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 60 - 20 - 30}));
 
     // A button added and one hidden during a frame: positions are current right after the update.
     engine::Button& shop = MakeButton(column.Owner(), "Shop", {}, {160, 60});
@@ -155,8 +154,7 @@ TEST_F(LayoutTest, AColumnStacksDownwardsAndAForcedUpdateIsImmediate) {
     play.Owner().SetActive(false);
     layout.ForceLayoutUpdate();
     ExpectNear(shop.Owner().Find<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 30}));
-    ExpectNear(quit.Owner().Find<engine::UiRect>()->WorldCenter(),
-               Screen({0, 200 - 10 - 60 - 20 - 30}));
+    ExpectNear(quit.Owner().Find<engine::UiRect>()->WorldCenter(), Screen({0, 200 - 10 - 60 - 20 - 30}));
     EXPECT_TRUE(ui->ClickAt(quit.Owner())) << "hit testing sees the new layout at once";
 }
 

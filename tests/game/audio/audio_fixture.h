@@ -199,9 +199,7 @@ class AudioManagerFixture : public AudioContentFixture {
     game::AudioCueKey Music(const std::string& cue) {
         return music->RaisePlayEvent(Cue(cue), musicConfig, {});
     }
-    engine::AudioSource& SourceOf(game::SoundEmitter* e) {
-        return *e->Owner().Find<engine::AudioSource>();
-    }
+    engine::AudioSource& SourceOf(game::SoundEmitter* e) { return *e->Owner().Find<engine::AudioSource>(); }
     // No member is on the pool's stack twice.
     bool StackIsUnique() const {
         for (size_t i = 0; i < pool->Available.size(); ++i) {

@@ -42,8 +42,7 @@ class StartupTest : public EngineFixture {
     }
     bool Click(const char* button) {
         engine::SceneObject* object = E().FindByPath(std::string("//") + button);
-        return object && object->Find<engine::Button>() &&
-               object->Find<engine::Button>()->Click();
+        return object && object->Find<engine::Button>() && object->Find<engine::Button>()->Click();
     }
     game::BoolEventChannelSO* Toggle() {
         return E().Assets().Load<game::BoolEventChannelSO>("channels/ToggleLoadingScreen");

@@ -36,7 +36,8 @@ TEST_F(AutopilotDriverTest, SteersTowardsThePathAndAcceleratesFromRest) {
         glm::vec3 goal;
         float steerSign;
     };
-    for (const Case& c : {Case{{10.0f, 0.0f, 20.0f}, 1.0f}, Case{{-10.0f, 0.0f, 20.0f}, -1.0f}, Case{{0.0f, 0.0f, 30.0f}, 0.0f}}) {
+    for (const Case& c : {Case{{10.0f, 0.0f, 20.0f}, 1.0f}, Case{{-10.0f, 0.0f, 20.0f}, -1.0f},
+                          Case{{0.0f, 0.0f, 30.0f}, 0.0f}}) {
         auto& d = Drive({{0.0f, 0.0f, 0.0f}, c.goal});
         EXPECT_GT(Axis("throttle"), 0.0f);
         EXPECT_EQ(Axis("brake"), 0.0f);

@@ -16,10 +16,10 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/boot/game_scene_so.h"
 #include "game/boot/scene_loader.h"
 #include "game/core/data_controller_so.h"
@@ -83,8 +83,7 @@ class DrivingScreenTest : public EngineFixture {
         channel->RaiseEvent(target, true, true);
         ASSERT_TRUE(FramesUntil(
             [&] {
-                return E().Scenes().IsLoaded(level.scene) && LoaderIdle() &&
-                       game::cars::ActivePlayer(E());
+                return E().Scenes().IsLoaded(level.scene) && LoaderIdle() && game::cars::ActivePlayer(E());
             },
             1200));
         // The level's own introduction hides the driving screen from its first frames.

@@ -33,10 +33,12 @@ TEST(GameManagerRules, SceneEntryFollowsModeAndNight) {
         WeatherModes weather;
         int entry;
     };
-    for (const Case& c : {Case{GameModes::Parking, WeatherModes::Day, 0}, Case{GameModes::Parking, WeatherModes::Night, 1},
-                          Case{GameModes::SignLearning, WeatherModes::Snow, 2},
-                          Case{GameModes::SignLearning, WeatherModes::Night, 3},
-                          Case{GameModes::FreeMode, WeatherModes::Rain, 4}, Case{GameModes::FreeMode, WeatherModes::Night, 5}}) {
+    for (const Case& c :
+         {Case{GameModes::Parking, WeatherModes::Day, 0}, Case{GameModes::Parking, WeatherModes::Night, 1},
+          Case{GameModes::SignLearning, WeatherModes::Snow, 2},
+          Case{GameModes::SignLearning, WeatherModes::Night, 3},
+          Case{GameModes::FreeMode, WeatherModes::Rain, 4},
+          Case{GameModes::FreeMode, WeatherModes::Night, 5}}) {
         EXPECT_EQ(GameManager::SceneEntryIndex(c.mode, c.weather), c.entry);
     }
 }
@@ -101,8 +103,9 @@ TEST_P(GameManagerUnlockTest, CompletionStoresTheNextLevelOnlyWhenItIsNew) {
     StartLevel(GameModes::Parking, c.level);
     manager->LevelComplete();
     Frames(kFramesOfResultDelay);
-    EXPECT_EQ(E().Prefs().HasKey("Parking_UnlockedLevels") ? E().Prefs().GetInt("Parking_UnlockedLevels") : -1,
-              c.expectStored);
+    EXPECT_EQ(
+        E().Prefs().HasKey("Parking_UnlockedLevels") ? E().Prefs().GetInt("Parking_UnlockedLevels") : -1,
+        c.expectStored);
     EXPECT_EQ(data->CurrentLevel, c.expectCurrent);
     EXPECT_EQ(game::CoinsManager::TotalCoins(), 150);
 }
@@ -163,8 +166,8 @@ TEST_F(GameManagerTest, WindowButtonsLoadScenesAndLeavingThePauseUnmutes) {
         const char* scene;
         float timeScaleAfter;
     };
-    const Case cases[] = {{"Restart", "FreeModeNight", 1.0f}, {"Home", "MainMenu", 1.0f},
-                          {"Continue", "FreeModeNight", 0.0f}};
+    const Case cases[] = {
+        {"Restart", "FreeModeNight", 1.0f}, {"Home", "MainMenu", 1.0f}, {"Continue", "FreeModeNight", 0.0f}};
     for (const Case& c : cases) {
         manager->Pause();
         requested.clear();

@@ -36,8 +36,8 @@ class GameplayFixture : public EngineFixture {
         WriteContent("assets/mixer/VehicleMixer.json", R"({"type": "AudioMixer", "fields": {
             "groups": ["asset:mixer/Vehicles"],
             "exposedParameters": [{"name": "volume", "group": "asset:mixer/Vehicles"}]}})");
-        const char* scenes[] = {"ParkingDay",      "ParkingNight", "SignLearningDay", "SignLearningNight",
-                                "FreeModeDay",     "FreeModeNight", "MainMenu"};
+        const char* scenes[] = {"ParkingDay",  "ParkingNight",  "SignLearningDay", "SignLearningNight",
+                                "FreeModeDay", "FreeModeNight", "MainMenu"};
         for (const char* s : scenes) {
             WriteContent(std::string("assets/scenes/") + s + ".json",
                          std::string(R"({"type": "GameSceneSO", "fields": {"sceneName": ")") + s + "\"}}");
@@ -66,7 +66,8 @@ class GameplayFixture : public EngineFixture {
         EXPECT_TRUE(fade);
     }
 
-    engine::SceneObject& Make(const std::string& name, engine::SceneObject* parent = nullptr, bool active = true) {
+    engine::SceneObject& Make(const std::string& name, engine::SceneObject* parent = nullptr,
+                              bool active = true) {
         engine::SceneObject& o = scene->CreateObject(name, parent);
         o.SetActive(active);
         return o;
@@ -90,9 +91,10 @@ class GameplayFixture : public EngineFixture {
         manager->_vehicleAudioMixer.Reset(mixer);
         manager->_loadSceneChannel.Reset(load);
         manager->_mainMenuScene.Reset(E().Assets().Load<game::GameSceneSO>("scenes/MainMenu"));
-        for (const char* s : {"ParkingDay", "ParkingNight", "SignLearningDay", "SignLearningNight", "FreeModeDay",
-                              "FreeModeNight"}) {
-            manager->_gameplayScenes.emplace_back(E().Assets().Load<game::GameSceneSO>(std::string("scenes/") + s));
+        for (const char* s : {"ParkingDay", "ParkingNight", "SignLearningDay", "SignLearningNight",
+                              "FreeModeDay", "FreeModeNight"}) {
+            manager->_gameplayScenes.emplace_back(
+                E().Assets().Load<game::GameSceneSO>(std::string("scenes/") + s));
         }
         manager->_carTemplates.emplace_back(E().Assets().Load<engine::ObjectTemplate>("templates/Car"));
         for (int i = 0; i < levels; ++i) {

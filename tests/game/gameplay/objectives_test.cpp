@@ -125,7 +125,8 @@ TEST_P(SpeedLimitTest, EntrySpeedDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SpeedLimitTest,
                          ::testing::Values(SpeedCase{49.9f, "Level Complete"}, SpeedCase{50.0f, "Level Fail"},
-                                           SpeedCase{10.0f, "Level Complete"}, SpeedCase{80.0f, "Level Fail"}));
+                                           SpeedCase{10.0f, "Level Complete"},
+                                           SpeedCase{80.0f, "Level Fail"}));
 
 TEST_F(ObjectivesTest, SpeedLimitJudgesEveryEntry) {
     auto& zone = MakeTrigger<game::TrafficSignTrigger>("Limit", {50.0f, 0.0f, 0.0f});

@@ -40,13 +40,9 @@ class AnimatedWindowTest : public UiFixture {
         return window;
     }
 
-    static float Alpha(engine::SceneObject& window) {
-        return window.Find<engine::CanvasGroup>()->alpha;
-    }
+    static float Alpha(engine::SceneObject& window) { return window.Find<engine::CanvasGroup>()->alpha; }
     static float Scale(engine::SceneObject& window) { return window.GetTransform().LocalScale().x; }
-    static game::AnimatedWindow& Window(engine::SceneObject& window) {
-        return *window.Find<PlainWindow>();
-    }
+    static game::AnimatedWindow& Window(engine::SceneObject& window) { return *window.Find<PlainWindow>(); }
 
     // Runs frames up to `frame` frames after the origin.
     void RunTo(int frame) {

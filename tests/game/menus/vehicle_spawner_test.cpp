@@ -2,9 +2,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -84,7 +84,8 @@ TEST_F(VehicleSpawnerTest, SpawnsEachDemoCarInOrderAtThePointAsADisplayCarWithOn
         EXPECT_TRUE(car->EngineOn());
         const glm::vec3 offset = car->GetTransform().Position() - point->GetTransform().Position();
         EXPECT_LT(glm::length(offset), 1e-4f);
-        EXPECT_GT(std::abs(glm::dot(car->GetTransform().Rotation(), point->GetTransform().Rotation())), 0.9999f);
+        EXPECT_GT(std::abs(glm::dot(car->GetTransform().Rotation(), point->GetTransform().Rotation())),
+                  0.9999f);
     }
     EXPECT_EQ(vehicle::Vehicles(E()).ActivePlayerVehicle(), nullptr);
     EXPECT_THROW(spawner->GetVehicleFromIndex(3), std::out_of_range);

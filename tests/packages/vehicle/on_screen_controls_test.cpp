@@ -4,8 +4,8 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "packages/vehicle/controls/drive_button.h"
 #include "packages/vehicle/controls/on_screen_controls.h"
 #include "packages/vehicle/controls/steering_wheel_control.h"

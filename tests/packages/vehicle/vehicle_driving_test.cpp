@@ -42,8 +42,7 @@ TEST_F(VehicleDrivingTest, WheelVisualFollowsItsWheelAndKeepsItsAuthoredOrientat
     Vehicle& car = PlayerCar();
     const engine::SceneObject& visual = *car.Wheels()[0].visual;
     // The loaded spring is shorter: the wheel sits higher in the car by the spring's compression.
-    const glm::vec3 sagged =
-        car.GetTransform().ToWorld({-0.75f, 0.3f + car.WheelCompression(0), 1.3f});
+    const glm::vec3 sagged = car.GetTransform().ToWorld({-0.75f, 0.3f + car.WheelCompression(0), 1.3f});
     EXPECT_LT(glm::length(visual.GetTransform().Position() - sagged), 0.01f);
     auto axle = [&] { return visual.GetTransform().Rotation() * glm::vec3(0, 1, 0); };
     EXPECT_GT(glm::dot(axle(), -car.GetTransform().Right()), 0.999f) << "still on its side";
