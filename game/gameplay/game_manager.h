@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,8 @@ class GameManager : public engine::Component {
     static int SceneEntryIndex(GameModes mode, WeatherModes weather);
     // The level object to activate: `currentLevel`, or 0 when it is above `totalLevels`.
     static int LevelIndexToActivate(int currentLevel, int totalLevels);
+    // The error logged when an authored list has no entry at the index the selections ask for.
+    static std::string ShortListMessage(std::string_view list, size_t count, int index);
 
     static void Reflect(engine::TypeBuilder<GameManager>& t) {
         t.Field("_dataController", &GameManager::_dataController)
@@ -115,6 +118,13 @@ class GameManager : public engine::Component {
     }
 
   private:
+    // Entry `index` of an authored list; entry 0, with an error naming the list, when the list is too
+    // short; null (with an error) when it is empty.
+    template <class T>
+    const T* EntryOf(const std::vector<T>& list, std::string_view name, int index) const;
+    // The entry of _gameplayScenes naming the scene this manager runs in; without one, the entry the
+    // mode and weather select.
+    GameSceneSO* RunningSceneEntry() const;
     engine::Routine ShowGameCompletePanel();
     engine::Routine ShowGameFailedPanel();
     // Handbrake on, every other input at rest, and the camera behind the car.
