@@ -47,9 +47,9 @@ class GameManager : public engine::Component {
     engine::AssetRef<engine::AudioMixer> _vehicleAudioMixer;
     // Parking day, Parking night, SignLearning day, SignLearning night, FreeMode day, FreeMode night.
     std::vector<engine::AssetRef<GameSceneSO>> _gameplayScenes;
-    // Indexed by SelectedCarIndex.
+    // Indexed by SelectedCarIndex (entry 0 when the index is past the end).
     std::vector<engine::AssetRef<engine::ObjectTemplate>> _carTemplates;
-    // One inactive object per level, in level order.
+    // One inactive object per level, in level order (entry 0 when the level is past the end).
     std::vector<engine::Ref<engine::SceneObject>> _levels;
     engine::AssetRef<LoadEventChannelSO> _loadSceneChannel;
 
@@ -59,6 +59,7 @@ class GameManager : public engine::Component {
     int _currentLevel = 0;
     int _totalLevels = 0;
     engine::Ref<engine::SceneObject> _currentCar;
+    // The entry of _gameplayScenes this manager runs in, which Restart and Continue reload.
     engine::AssetRef<GameSceneSO> _thisScene;
     // True once this visit's level has completed or failed.
     bool _resultReported = false;
