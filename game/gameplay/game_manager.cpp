@@ -69,8 +69,8 @@ void GameManager::WhenStarted() {
 }
 
 GameSceneSO* GameManager::RunningSceneEntry() const {
-    // The menus may load a scene other than the selections name (free roam always runs by day), so
-    // the scene this manager is in wins over the selections.
+    // The menus may load another scene than the selections point to (free roam always runs by day),
+    // so the scene this manager is in wins over them.
     const engine::Scene* running = Owner().GetScene();
     for (const engine::AssetRef<GameSceneSO>& entry : _gameplayScenes) {
         if (entry && running && entry->sceneName == running->Name()) {

@@ -24,8 +24,12 @@ void ParkingSpotTrigger::ShowSlider(bool shown) {
 }
 
 void ParkingSpotTrigger::WhenDisabled() {
-    // Routines end with the object; a bay switched on again starts empty.
+    // A bay switched off hears no exits, so the visit ends here; switched on again it starts empty.
     _carCollidersInside = 0;
+    StopRoutine(_parkingRoutine);
+    if (engine::Slider* slider = _progressSlider.Get()) {
+        slider->Owner().SetActive(false);
+    }
 }
 
 void ParkingSpotTrigger::WhenTriggerEntered(engine::Collider& other) {

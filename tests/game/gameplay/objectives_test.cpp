@@ -125,6 +125,16 @@ TEST_F(ParkingTest, ACarWithTwoTaggedCollidersMakesOneVisit) {
     EXPECT_EQ(Reports("Level Complete"), 1);
 }
 
+TEST_F(ParkingTest, ABaySwitchedOffWhileFillingEndsTheVisit) {
+    EnterAt({});
+    Frames(60);
+    bay->SetEnabled(false);
+    Frames(1);
+    EXPECT_FALSE(slider->Owner().ActiveFlag());
+    Frames(240);
+    EXPECT_EQ(Results(), 0);
+}
+
 // Zones look for a vehicle at the root of what enters; checkpoints, coins and bays for the tag "Car"
 // on the entering object itself. Each entrant goes into each kind of trigger.
 struct EntrantCase {
