@@ -15,6 +15,7 @@
 #include "game/audio/sound_emitter.h"
 #include "game/boot/editor_cold_startup.h"
 #include "game/boot/fade_controller.h"
+#include "game/boot/fade_spinner.h"
 #include "game/boot/game_scene_so.h"
 #include "game/boot/initialization_loader.h"
 #include "game/boot/loading_interface_controller.h"
@@ -30,13 +31,19 @@
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/checkpoint.h"
 #include "game/gameplay/coin.h"
+#include "game/gameplay/default_focus.h"
+#include "game/gameplay/fail_reason.h"
+#include "game/gameplay/floating_marker.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_briefing.h"
 #include "game/gameplay/level_complete_trigger.h"
 #include "game/gameplay/loading_ad_panel.h"
 #include "game/gameplay/parking_cutscene.h"
 #include "game/gameplay/parking_spot_trigger.h"
+#include "game/gameplay/pickup_feedback.h"
 #include "game/gameplay/sign_learning_objective.h"
 #include "game/gameplay/solution_path.h"
+#include "game/gameplay/sparkle.h"
 #include "game/gameplay/speed_readout.h"
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
@@ -80,6 +87,7 @@ void RegisterTypes() {
         types.Register<SoundEmitterPoolSO>("SoundEmitterPoolSO");
         types.Register<AudioManager>("AudioManager");
         types.Register<FadeController>("FadeController");
+        types.Register<FadeSpinner>("FadeSpinner");
         types.Register<LoadingInterfaceController>("LoadingInterfaceController");
 
         types.Register<CoinsTextUI>("CoinsTextUI");
@@ -87,6 +95,12 @@ void RegisterTypes() {
         types.Register<GameManager>("GameManager");
         types.Register<ParkingSpotTrigger>("ParkingSpotTrigger");
         types.Register<ParkingCutscene>("ParkingCutscene");
+        types.Register<LevelBriefing>("LevelBriefing");
+        types.Register<FailReason>("FailReason");
+        types.Register<FloatingMarker>("FloatingMarker");
+        types.Register<DefaultFocus>("DefaultFocus");
+        types.Register<PickupFeedback>("PickupFeedback");
+        types.Register<Sparkle>("Sparkle");
         types.Register<TrafficSignTrigger>("TrafficSignTrigger");
         types.Register<SignLearningObjective>("SignLearningObjective");
         types.Register<Checkpoint>("Checkpoint");

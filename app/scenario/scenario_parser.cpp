@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/scenario/word_reader.h"
+#include "engine/input/key.h"
 
 namespace qm::app {
 
@@ -262,6 +263,14 @@ Step ParseWords(const std::vector<Token>& words) {
         r.End();
     } else if (command == "input") {
         ParseInput(r, step);
+    } else if (command == "key") {
+        step.kind = StepKind::Key;
+        step.name = r.Word("the key");
+        if (engine::KeyFromName(step.name) == engine::Key::Unknown) {
+            r.Fail("unknown key \"" + step.name + "\" (keys are named as Enter, Space, Up, W, F11)");
+        }
+        step.value.text = r.Rest().empty() ? "tap" : r.OneOf("the action", {"tap", "down", "up"});
+        r.End();
     } else if (command == "autopilot") {
         step.kind = StepKind::Autopilot;
         if (!r.Rest().empty()) {

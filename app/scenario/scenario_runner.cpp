@@ -12,6 +12,7 @@
 #include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
 #include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/time/time.h"
@@ -262,6 +263,24 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             }
             engine.GetInput().SetAxisOverride(step.name, static_cast<float>(step.seconds));
             return {};
+        case StepKind::Key: {
+            if (!_session.IsRunning()) {
+                return {{}, "the game is not running (add start)"};
+            }
+            auto* keys = engine.FindExtension<engine::ScriptedInput>();
+            if (!keys) {
+                keys = &engine.AddExtension(std::make_unique<engine::ScriptedInput>(engine));
+            }
+            const engine::Key key = engine::KeyFromName(step.name);
+            if (step.value.text == "down") {
+                keys->PressKey(key);
+            } else if (step.value.text == "up") {
+                keys->ReleaseKey(key);
+            } else {
+                keys->TapKey(key);
+            }
+            return {};
+        }
         case StepKind::Autopilot:
             return Autopilot(step.path);
         case StepKind::Screenshot:

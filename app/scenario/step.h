@@ -65,6 +65,7 @@ enum class StepKind {
     ClockAdvance,    // seconds
     Focus,           // flag (true: gained)
     Input,           // name, seconds (value)
+    Key,             // name (key), value (tap, down or up)
     Autopilot,       // path (empty: the active level's solution path)
     Screenshot,      // value (file)
     Play,            // seconds (0: until the window closes)

@@ -55,7 +55,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
         memoryPrefs ? std::filesystem::path() : _options.dataDir / "preferences.sqlite3", *_log);
     _random = _options.seed ? std::make_unique<Random>(*_options.seed) : std::make_unique<Random>();
     _app = std::make_unique<Application>(*_log, MakeOpener(_options));
-    _time = std::make_unique<Time>(_options.simulated);
+    _time = std::make_unique<Time>(_options.simulated, _options.simulatedFrameSeconds);
     _wallClock = std::make_unique<WallClock>();
     _routines = std::make_unique<RoutineScheduler>(*_time, *_log);
     AddExtension(std::make_unique<AudioSystem>(*this));

@@ -36,6 +36,8 @@ class WallClock;
 struct EngineOptions {
     // Simulated clock (each frame advances 1/60 s of real time) and no sound device.
     bool simulated = true;
+    // Seconds of real time each simulated frame advances (tests of other frame rates).
+    double simulatedFrameSeconds = 1.0 / 60.0;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;

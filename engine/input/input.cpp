@@ -170,6 +170,11 @@ void Input::ClearAxisOverride(std::string_view name) {
     }
 }
 
+bool Input::AxisOverridden(std::string_view name) const {
+    const int i = AxisIndex(name);
+    return i >= 0 && _overridden[static_cast<size_t>(i)];
+}
+
 void Input::ClearAxisOverrides() {
     _overridden.fill(false);
 }

@@ -67,6 +67,7 @@ class Input {
     // Pins an axis at `value` (clamped to its range) until cleared. False for an unknown name.
     bool SetAxisOverride(std::string_view name, float value);
     void ClearAxisOverride(std::string_view name);
+    bool AxisOverridden(std::string_view name) const;
     void ClearAxisOverrides();
 
     // Backend feeding. Repeated downs of a held key are ignored.

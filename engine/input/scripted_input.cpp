@@ -1,6 +1,7 @@
 #include "engine/input/scripted_input.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/events/navigation_event.h"
 #include "engine/ui/events/pointer_event.h"
 #include "engine/ui/ui_system.h"
 
@@ -54,6 +55,33 @@ void ScriptedInput::Click(glm::vec2 position) {
         Action{Action::Kind::Pointer, {}, 0.0f, Key::Unknown, {PointerInput::Kind::Up, 0, position}});
 }
 
+void ScriptedInput::Navigate(Key key) {
+    UiSystem* ui = _engine.FindExtension<UiSystem>();
+    if (!ui) {
+        return;
+    }
+    // As a window's keyboard does: arrows move the menu focus, Enter presses the focused widget.
+    switch (key) {
+        case Key::Enter:
+            ui->QueueNavigation(NavigationEvent::Submit());
+            break;
+        case Key::Left:
+            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Left));
+            break;
+        case Key::Right:
+            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Right));
+            break;
+        case Key::Up:
+            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Up));
+            break;
+        case Key::Down:
+            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Down));
+            break;
+        default:
+            break;
+    }
+}
+
 void ScriptedInput::OnPlatformEvents() {
     for (const Action& a : _now) {
         switch (a.kind) {
@@ -65,6 +93,7 @@ void ScriptedInput::OnPlatformEvents() {
                 break;
             case Action::Kind::KeyDown:
                 _input.FeedKey(a.key, true);
+                Navigate(a.key);
                 break;
             case Action::Kind::KeyUp:
                 _input.FeedKey(a.key, false);

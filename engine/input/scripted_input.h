@@ -41,6 +41,7 @@ class ScriptedInput final : public EngineExtension {
         PointerInput pointer;
     };
     void Pointer(const PointerInput& pointer);
+    void Navigate(Key key);
 
     Engine& _engine;
     Input& _input;

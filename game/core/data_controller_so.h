@@ -19,6 +19,9 @@ class DataControllerSO : public engine::DataAsset {
     WeatherModes SelectedWeatherMode = WeatherModes::Day;
     // True once a rewarded advertisement has loaded, false again when one opens.
     bool IsRewardedAdLoaded = false;
+    // Set by a gameplay scene that reloads itself for the same level (Try again), read and cleared
+    // by the scene that starts next.
+    bool retryingLevel = false;
     int TotalParkingLevels = 20;
     // Also the level count of FreeMode.
     int TotalSignsLevels = 5;
@@ -34,6 +37,7 @@ class DataControllerSO : public engine::DataAsset {
             .Field("SelectedGameMode", &DataControllerSO::SelectedGameMode)
             .Field("SelectedWeatherMode", &DataControllerSO::SelectedWeatherMode)
             .Field("IsRewardedAdLoaded", &DataControllerSO::IsRewardedAdLoaded)
+            .Field("retryingLevel", &DataControllerSO::retryingLevel)
             .Field("TotalParkingLevels", &DataControllerSO::TotalParkingLevels)
             .Field("TotalSignsLevels", &DataControllerSO::TotalSignsLevels);
     }

@@ -33,6 +33,8 @@ struct PreferenceKeys {
     static constexpr std::string_view kLastRewardTime = "LastRewardTime";
     // int, number of the daily reward claimed last; 0 when absent.
     static constexpr std::string_view kLastReward = "LastReward";
+    // int, always 1; the driving controls' hint has been shown on a first level.
+    static constexpr std::string_view kControlsHintShown = "ControlsHintShown";
     // int, zero-based index of the highest unlocked level of a mode; 0 when absent.
     static constexpr int kUnlockedLevelsDefault = 0;
 

@@ -42,6 +42,9 @@ const T* GameManager::EntryOf(const std::vector<T>& list, std::string_view name,
 void GameManager::WhenStarted() {
     _currentMode = _dataController->SelectedGameMode;
     _currentLevel = _dataController->CurrentLevel;
+    _visitLevel = _currentLevel;
+    _isRetry = _dataController->retryingLevel;
+    _dataController->retryingLevel = false;
     _selectedCarIndex = _dataController->SelectedCarIndex;
     _totalLevels = _dataController->LevelCountOf(_currentMode);
 
@@ -92,10 +95,16 @@ void GameManager::LevelComplete() {
 }
 
 void GameManager::LevelFailed() {
+    LevelFailed({});
+}
+
+void GameManager::LevelFailed(std::string_view reason) {
     if (_resultReported) {
         return;
     }
     _resultReported = true;
+    _levelFailed = true;
+    _failReason = reason;
     LogLevelEvent("Level Fail");
     StartRoutine(ShowGameFailedPanel());
 }
@@ -127,6 +136,9 @@ engine::Routine GameManager::ShowGameCompletePanel() {
 engine::Routine GameManager::ShowGameFailedPanel() {
     StopCarAndLookBack();
     co_await engine::WaitSeconds{kResultDelaySeconds};
+    if (engine::Text* line = _failReasonText.Get(); line && !_failReason.empty()) {
+        line->SetText(_failReason);
+    }
     _loadingAdPanel->SetActive(true);
     _gameFailedPanel->SetActive(true);
 }
@@ -148,16 +160,20 @@ void GameManager::Resume() {
 void GameManager::Restart() {
     GetEngine().GetTime().SetTimeScale(1.0f);
     SetVehicleVolume(0.0f);
+    // After a completion CurrentLevel has moved on, and the next level is a first visit.
+    MarkNextVisit(_dataController->CurrentLevel == _visitLevel);
     LoadScene(_thisScene.Get());
 }
 
 void GameManager::Home() {
     GetEngine().GetTime().SetTimeScale(1.0f);
     SetVehicleVolume(0.0f);
+    MarkNextVisit(false);
     LoadScene(_mainMenuScene.Get());
 }
 
 void GameManager::Continue() {
+    MarkNextVisit(_dataController->CurrentLevel == _visitLevel);
     LoadScene(_thisScene.Get());
 }
 
@@ -171,6 +187,19 @@ void GameManager::ResetVehicle() {
 
 void GameManager::OnCoinCollected() {
     _audioPlayer->PlayUISfx(_coinCollectedAudioCue.Get());
+}
+
+void GameManager::MarkNextVisit(bool retry) {
+    if (DataControllerSO* data = _dataController.Get()) {
+        data->retryingLevel = retry;
+    }
+}
+
+void GameManager::WhenFocusChanged(bool focused) {
+    const bool paused = _pausePanel && _pausePanel->ActiveFlag();
+    if (!focused && !_resultReported && !paused) {
+        Pause();
+    }
 }
 
 void GameManager::SetVehicleVolume(float decibels) {

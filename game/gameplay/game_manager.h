@@ -12,6 +12,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/time/routine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/audio/audio_cue_so.h"
 #include "game/audio/audio_player.h"
 #include "game/boot/game_scene_so.h"
@@ -52,6 +53,9 @@ class GameManager : public engine::Component {
     // One inactive object per level, in level order (entry 0 when the level is past the end).
     std::vector<engine::Ref<engine::SceneObject>> _levels;
     engine::AssetRef<LoadEventChannelSO> _loadSceneChannel;
+    // Optional: the failed window's line that tells why; it keeps its authored text when the failure
+    // came with no reason.
+    engine::Ref<engine::Text> _failReasonText;
 
     engine::Ref<engine::SceneObject> _carSpawnPoint;
     int _selectedCarIndex = 0;
@@ -63,11 +67,25 @@ class GameManager : public engine::Component {
     engine::AssetRef<GameSceneSO> _thisScene;
     // True once this visit's level has completed or failed.
     bool _resultReported = false;
+    // Why this visit failed, as the failing zone's author wrote it; empty for none.
+    std::string _failReason;
+    // This visit replays the level of the visit before it (Try again, or Restart from the pause
+    // window), so what plays once per visit of a level (the fly-through) stays off.
+    bool _isRetry = false;
 
     void WhenStarted() override;
 
     void LevelComplete();
     void LevelFailed();
+    // A failure with the reason the failed window shows.
+    void LevelFailed(std::string_view reason);
+    bool HasResult() const { return _resultReported; }
+    bool HasFailed() const { return _resultReported && _levelFailed; }
+    bool IsRetry() const { return _isRetry; }
+    // Zero-based level this visit plays (CurrentLevel as the visit began).
+    int VisitLevel() const { return _visitLevel; }
+    // A drive that loses the window's focus pauses; resuming is the player's choice.
+    void WhenFocusChanged(bool focused) override;
 
     void Pause();
     void Resume();
@@ -99,6 +117,7 @@ class GameManager : public engine::Component {
             .Field("_carTemplates", &GameManager::_carTemplates)
             .Field("_levels", &GameManager::_levels)
             .Field("_loadSceneChannel", &GameManager::_loadSceneChannel)
+            .Field("_failReasonText", &GameManager::_failReasonText)
             .Field("_carSpawnPoint", &GameManager::_carSpawnPoint)
             .Field("_selectedCarIndex", &GameManager::_selectedCarIndex)
             .Field("_currentMode", &GameManager::_currentMode)
@@ -107,8 +126,10 @@ class GameManager : public engine::Component {
             .Field("_currentCar", &GameManager::_currentCar)
             .Field("_thisScene", &GameManager::_thisScene)
             .Field("_resultReported", &GameManager::_resultReported)
+            .Field("_failReason", &GameManager::_failReason)
+            .Field("_isRetry", &GameManager::_isRetry)
             .Operation("LevelComplete", &GameManager::LevelComplete)
-            .Operation("LevelFailed", &GameManager::LevelFailed)
+            .Operation("LevelFailed", static_cast<void (GameManager::*)()>(&GameManager::LevelFailed))
             .Operation("Pause", &GameManager::Pause)
             .Operation("Resume", &GameManager::Resume)
             .Operation("Restart", &GameManager::Restart)
@@ -133,6 +154,11 @@ class GameManager : public engine::Component {
     void LogLevelEvent(std::string_view name) const;
     void SetVehicleVolume(float decibels);
     void LoadScene(GameSceneSO* scene);
+    // Whether the next visit replays this one's level.
+    void MarkNextVisit(bool retry);
+
+    int _visitLevel = 0;
+    bool _levelFailed = false;
 };
 
 }  // namespace qm::game

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/car_access.h"
+#include "game/gameplay/fail_reason.h"
 
 namespace qm::game {
 
@@ -16,7 +17,7 @@ void LevelCompleteTrigger::WhenTriggerEntered(engine::Collider& other) {
         return;
     }
     if (_isFailTrigger) {
-        _gameManager->LevelFailed();
+        _gameManager->LevelFailed(FailReasonOf(*this));
     } else {
         _gameManager->LevelComplete();
     }

@@ -36,6 +36,10 @@ void ParkingSpotTrigger::WhenTriggerEntered(engine::Collider& other) {
     if (!cars::IsTaggedCar(other)) {
         return;
     }
+    // A level already failed shows no progress and no success behind its window.
+    if (_gameManager && _gameManager->HasFailed()) {
+        return;
+    }
     // A car with several tagged colliders makes one visit: only the first entry starts the progress.
     if (_carCollidersInside++ > 0) {
         return;
@@ -66,6 +70,9 @@ engine::Routine ParkingSpotTrigger::ParkingProgress() {
         co_await engine::NextFrame{};
     }
     ShowSlider(false);
+    if (_gameManager && _gameManager->HasFailed()) {
+        co_return;
+    }
     if (_vfx) {
         _vfx->SetActive(true);
     }

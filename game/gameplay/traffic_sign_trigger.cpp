@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/car_access.h"
+#include "game/gameplay/fail_reason.h"
 
 namespace qm::game {
 
@@ -27,7 +28,7 @@ void TrafficSignTrigger::WhenTriggerEntered(engine::Collider& other) {
         _gameManager->LevelComplete();
     } else {
         _signFollowed = false;
-        _gameManager->LevelFailed();
+        _gameManager->LevelFailed(FailReasonOf(*this));
     }
 }
 

@@ -152,6 +152,7 @@ void Vehicle::WhenEnabled() {
 void Vehicle::WhenDisabled() {
     _native.reset();
     _steerAngle = 0.0f;
+    _keySteer = 0.0f;
     Vehicles(GetEngine()).Unregister(*this);
 }
 
@@ -171,17 +172,30 @@ bool Vehicle::EnsureNative() {
     return true;
 }
 
-VehicleInput Vehicle::ResolveInput() const {
+VehicleInput Vehicle::ResolveInput(float dt) {
     if (_override) {
+        _keySteer = 0.0f;
         return *_override;
     }
     if (!controllable) {
         return VehicleInput{0.0f, 0.0f, 0.0f, 1.0f};
     }
     if (!IsPlayerVehicle()) {
+        _keySteer = 0.0f;
         return {};
     }
-    return Vehicles(GetEngine()).PlayerInput();
+    RampKeySteer(dt);
+    return Vehicles(GetEngine()).PlayerInput(_keySteer);
+}
+
+void Vehicle::RampKeySteer(float dt) {
+    const float keys = Vehicles(GetEngine()).SteeringKeys();
+    const float reach = std::clamp(SpeedKmh() / std::max(steering.highSpeedKmh, 1.0f), 0.0f, 1.0f);
+    const float inSeconds =
+        steering.keySteerSeconds + (steering.keySteerSecondsAtSpeed - steering.keySteerSeconds) * reach;
+    const bool towards = keys != 0.0f && keys * _keySteer >= 0.0f;
+    const float seconds = towards ? inSeconds : steering.keyReturnSeconds;
+    _keySteer = seconds > 0.0f ? MoveTowards(_keySteer, keys, dt / seconds) : keys;
 }
 
 float Vehicle::DrivenRadius() const {
@@ -202,7 +216,7 @@ void Vehicle::EveryFixedStep() {
     }
     const float dt = static_cast<float>(GetEngine().GetTime().FixedDeltaTime());
     const auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
-    _applied = ResolveInput().Clamped();
+    _applied = ResolveInput(dt).Clamped();
     const internal::DriveOutput drive =
         _drivetrain.Step(engine, transmission, _applied, ForwardSpeed(), DrivenRadius(), dt);
     Steer(_applied, dt);

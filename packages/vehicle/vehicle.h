@@ -100,7 +100,9 @@ class Vehicle final : public engine::Component {
 
   private:
     bool EnsureNative();
-    VehicleInput ResolveInput() const;
+    VehicleInput ResolveInput(float dt);
+    // Moves the steering keys' ramped steer one step towards the keys held now.
+    void RampKeySteer(float dt);
     void Steer(const VehicleInput& input, float dt);
     void DriveWheels(const VehicleInput& input, const internal::DriveOutput& drive, float stepSeconds);
     void PushBody(float dt);
@@ -117,6 +119,8 @@ class Vehicle final : public engine::Component {
     std::optional<VehicleInput> _override;
     VehicleInput _applied;
     float _steerAngle = 0.0f;
+    // The steering keys' steer, -1 … 1, ramped towards the keys held.
+    float _keySteer = 0.0f;
     bool _engineSet = false;
 };
 

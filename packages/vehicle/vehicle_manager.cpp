@@ -7,6 +7,7 @@
 #include "engine/assets/object_template.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
@@ -104,6 +105,32 @@ VehicleInput VehicleManager::PlayerInput() const {
     input.handbrake = std::max(device.Axis("handbrake"), screen.handbrake);
     input.steer = std::abs(screen.steer) > std::abs(steer) ? screen.steer : steer;
     return input.Clamped();
+}
+
+float VehicleManager::SteeringKeys() const {
+    const engine::Input& device = _engine.GetInput();
+    if (device.AxisOverridden("steer")) {
+        return 0.0f;
+    }
+    using engine::Key;
+    const float right = device.KeyHeld(Key::Right) || device.KeyHeld(Key::D) ? 1.0f : 0.0f;
+    const float left = device.KeyHeld(Key::Left) || device.KeyHeld(Key::A) ? 1.0f : 0.0f;
+    return right - left;
+}
+
+VehicleInput VehicleManager::PlayerInput(float keySteer) const {
+    VehicleInput input = PlayerInput();
+    const engine::Input& device = _engine.GetInput();
+    if (device.AxisOverridden("steer")) {
+        return input;
+    }
+    // What steers besides the keys: the stick (the device axis without the keys) and the screen.
+    const float stick = std::clamp(device.Axis("steer") - SteeringKeys(), -1.0f, 1.0f);
+    const float screen = OnScreenInput().steer;
+    float other = std::abs(screen) > std::abs(stick) ? screen : stick;
+    input.steer = std::abs(other) > std::abs(keySteer) ? other : keySteer;
+    input.steer = std::clamp(input.steer, -1.0f, 1.0f);
+    return input;
 }
 
 void VehicleManager::SetOnScreenInput(const void* source, DriveAxis axis, float value) {

@@ -61,6 +61,11 @@ class VehicleManager final : public engine::EngineExtension {
     // The player's input: the larger of the device and on-screen throttle, brake and handbrake, and
     // whichever steer is further from centre.
     VehicleInput PlayerInput() const;
+    // The same with the steering keys' part of the steer replaced by `keySteer` (their ramped value);
+    // a stick or the on-screen controls still win when they steer further.
+    VehicleInput PlayerInput(float keySteer) const;
+    // -1, 0 or 1: the steering keys held now (Left / A, Right / D); 0 while a script pins the steer.
+    float SteeringKeys() const;
     // What the on-screen controls feed now (steer: the sum of all steering controls).
     VehicleInput OnScreenInput() const;
     // An on-screen control's contribution to `axis` (`source` identifies the control), kept until

@@ -60,6 +60,8 @@ struct TransmissionSettings {
     float shiftTime = 0.2f;
     // Seconds of brake at a standstill before reverse engages.
     float reverseDelay = 0.35f;
+    // km/h above which reverse gives no more drive (a car backs up at walking-to-jogging pace).
+    float reverseTopKmh = 20.0f;
 
     static void Reflect(engine::TypeBuilder<TransmissionSettings>& t) {
         t.Field("gearRatios", &TransmissionSettings::gearRatios)
@@ -69,7 +71,8 @@ struct TransmissionSettings {
             .Field("shiftUpRpm", &TransmissionSettings::shiftUpRpm)
             .Field("shiftDownRpm", &TransmissionSettings::shiftDownRpm)
             .Field("shiftTime", &TransmissionSettings::shiftTime)
-            .Field("reverseDelay", &TransmissionSettings::reverseDelay);
+            .Field("reverseDelay", &TransmissionSettings::reverseDelay)
+            .Field("reverseTopKmh", &TransmissionSettings::reverseTopKmh);
     }
 };
 
@@ -100,13 +103,22 @@ struct SteeringSettings {
     // Degrees per second the wheels turn towards the wanted angle, and back to straight.
     float steerSpeed = 110.0f;
     float returnSpeed = 160.0f;
+    // Steering keys are all or nothing, so their steer ramps: seconds from centre to full lock while
+    // a key is held, at a standstill and at `highSpeedKmh` (slower at speed, where a little lock goes
+    // a long way), and back to centre once it is let go. A tap nudges; a hold turns fully.
+    float keySteerSeconds = 0.8f;
+    float keySteerSecondsAtSpeed = 2.0f;
+    float keyReturnSeconds = 0.3f;
 
     static void Reflect(engine::TypeBuilder<SteeringSettings>& t) {
         t.Field("maxAngle", &SteeringSettings::maxAngle)
             .Field("highSpeedAngle", &SteeringSettings::highSpeedAngle)
             .Field("highSpeedKmh", &SteeringSettings::highSpeedKmh)
             .Field("steerSpeed", &SteeringSettings::steerSpeed)
-            .Field("returnSpeed", &SteeringSettings::returnSpeed);
+            .Field("returnSpeed", &SteeringSettings::returnSpeed)
+            .Field("keySteerSeconds", &SteeringSettings::keySteerSeconds)
+            .Field("keySteerSecondsAtSpeed", &SteeringSettings::keySteerSecondsAtSpeed)
+            .Field("keyReturnSeconds", &SteeringSettings::keyReturnSeconds);
     }
 };
 

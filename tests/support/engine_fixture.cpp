@@ -23,6 +23,7 @@ void EngineFixture::RestartEngine() {
     _engine.reset();
     engine::EngineOptions options;
     options.simulated = true;
+    options.simulatedFrameSeconds = _simulatedFrameSeconds;
     options.dataDir = DataDir();
     options.contentDir = _contentDir;
     options.seed = 1234;

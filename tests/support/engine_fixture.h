@@ -33,6 +33,8 @@ class EngineFixture : public ::testing::Test {
     // Use the shipped game content instead of a private folder (call before SetUp, i.e. in a
     // constructor, or call RestartEngine afterwards).
     void UseGameContent() { _contentDir = QM_CONTENT_DIR; }
+    // Seconds each simulated frame lasts (call before SetUp, or call RestartEngine afterwards).
+    void UseFrameSeconds(double seconds) { _simulatedFrameSeconds = seconds; }
 
     engine::Engine& E() { return *_engine; }
     engine::Log& Log() { return _engine->GetLog(); }
@@ -51,6 +53,7 @@ class EngineFixture : public ::testing::Test {
 
     TempDir _temp;
     std::filesystem::path _contentDir;
+    double _simulatedFrameSeconds = 1.0 / 60.0;
     std::unique_ptr<engine::Engine> _engine;
 };
 

@@ -27,6 +27,31 @@ void DriveButton::WhenFocusChanged(bool focused) {
     }
 }
 
+void DriveButton::EveryFrame() {
+    const VehicleInput input = Vehicles(GetEngine()).PlayerInput();
+    float asked = 0.0f;
+    switch (axis) {
+        case DriveAxis::Throttle:
+            asked = input.throttle;
+            break;
+        case DriveAxis::Brake:
+            asked = input.brake;
+            break;
+        case DriveAxis::Handbrake:
+            asked = input.handbrake;
+            break;
+        case DriveAxis::Steer:
+            asked = input.steer * (value < 0.0f ? -1.0f : 1.0f);
+            break;
+    }
+    const bool shown = !_held && asked > 0.5f;
+    if (shown != _shownByDevice) {
+        _shownByDevice = shown;
+        SetHovered(shown);
+        SetPressed(shown);
+    }
+}
+
 void DriveButton::LetGo() {
     _held = false;
     Vehicles(GetEngine()).ClearOnScreenInput(this);

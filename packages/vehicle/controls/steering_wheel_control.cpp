@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_rect.h"
+#include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_manager.h"
 
 namespace qm::vehicle {
@@ -65,8 +66,16 @@ void SteeringWheelControl::TurnTo(glm::vec2 position) {
 }
 
 void SteeringWheelControl::Show() {
-    GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-_angle), glm::vec3(0.0f, 0.0f, 1.0f)));
-    Vehicles(GetEngine()).SetOnScreenInput(this, DriveAxis::Steer, Steer());
+    VehicleManager& vehicles = Vehicles(GetEngine());
+    float shown = _angle;
+    // Left alone, it turns with whatever else steers the car (keys, a pad), so the screen shows it.
+    if (!_held && _angle == 0.0f) {
+        if (const Vehicle* car = vehicles.ActivePlayerVehicle()) {
+            shown = car->AppliedInput().steer * maxAngle;
+        }
+    }
+    GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-shown), glm::vec3(0.0f, 0.0f, 1.0f)));
+    vehicles.SetOnScreenInput(this, DriveAxis::Steer, Steer());
 }
 
 void SteeringWheelControl::EveryFrame() {

@@ -39,6 +39,7 @@ void Drivetrain::SetEngineOn(bool on) {
     _starting = false;
     // A held throttle does not restart the engine; it must be pressed anew.
     _throttleReleased = false;
+    _anyPedalStarts = !on && !_stepped;
 }
 
 float Drivetrain::Ratio(const TransmissionSettings& gearbox) const {
@@ -67,9 +68,11 @@ void Drivetrain::Start(const EngineSettings& engine, const VehicleInput& input, 
     if (!engine.startOnThrottle) {
         return;
     }
-    if (input.throttle < 0.05f) {
+    const bool pedal = input.throttle > 0.5f || (_anyPedalStarts && input.brake > 0.5f);
+    if (input.throttle < 0.05f && !_anyPedalStarts) {
         _throttleReleased = true;
-    } else if (_throttleReleased && input.throttle > 0.5f) {
+    } else if ((_throttleReleased || _anyPedalStarts) && pedal) {
+        _anyPedalStarts = false;
         _starting = true;
         _startTimer = engine.startTime;
         if (_startTimer <= 0.0f) {
@@ -115,6 +118,7 @@ DriveOutput Drivetrain::Step(const EngineSettings& engine, const TransmissionSet
                              const VehicleInput& rawInput, float forwardSpeed, float wheelRadius, float dt) {
     const VehicleInput input = rawInput.Clamped();
     const float radius = std::max(wheelRadius, 0.05f);
+    _stepped = true;
     Start(engine, input, dt);
     ChooseDirection(gearbox, input, forwardSpeed, dt);
 
@@ -139,7 +143,12 @@ DriveOutput Drivetrain::Step(const EngineSettings& engine, const TransmissionSet
     }
     const float toWheels = ratio * std::clamp(gearbox.efficiency, 0.0f, 1.0f) / radius;
     if (_shiftTimer <= 0.0f && _rpm < engine.maxRpm && drive > 0.0f) {
-        out.wheelForce = TorqueAt(engine.torqueCurve, _rpm) * drive * toWheels * (reverse ? -1.0f : 1.0f);
+        // Reverse fades its drive out over the last 3 km/h below its top speed.
+        const float reverseKmh = -forwardSpeed * 3.6f;
+        const float allowed =
+            reverse ? std::clamp((gearbox.reverseTopKmh - reverseKmh) / 3.0f, 0.0f, 1.0f) : 1.0f;
+        out.wheelForce =
+            TorqueAt(engine.torqueCurve, _rpm) * drive * allowed * toWheels * (reverse ? -1.0f : 1.0f);
     }
     if (drive < 0.05f) {
         const float share = engine.maxRpm > 0.0f ? std::min(_rpm / engine.maxRpm, 1.0f) : 0.0f;

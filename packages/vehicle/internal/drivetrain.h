@@ -35,7 +35,9 @@ class Drivetrain {
     int Gear() const { return _gear; }
     bool EngineOn() const { return _engineOn; }
     bool Starting() const { return _starting; }
-    // Switching off stops the engine at once; switching on starts it at once.
+    // Switching off stops the engine at once; switching on starts it at once. Switched off while
+    // driving, a held throttle does not start it again (it must be pressed anew); switched off before
+    // the first step, either pedal, held or pressed, starts it.
     void SetEngineOn(bool on);
 
   private:
@@ -50,6 +52,10 @@ class Drivetrain {
     bool _engineOn = true;
     bool _starting = false;
     bool _throttleReleased = false;
+    // Switched off before its first step (a car that starts a level with its engine off): a pedal
+    // the player already holds starts it, the brake (for reverse) as well as the throttle.
+    bool _anyPedalStarts = false;
+    bool _stepped = false;
     float _startTimer = 0.0f;
     float _shiftTimer = 0.0f;
     float _reverseHold = 0.0f;

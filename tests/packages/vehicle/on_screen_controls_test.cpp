@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
@@ -157,6 +158,28 @@ TEST_F(OnScreenControlsTest, LosingTheFocusLetsGoOfPedalsAndWheel) {
     EXPECT_FALSE(throttle->IsHeld());
     EXPECT_FALSE(wheel->IsHeld());
     EXPECT_EQ(Manager().OnScreenInput(), vehicle::VehicleInput{});
+}
+
+// The pedals and the wheel show what the keyboard asks of the car: a held Up shows the throttle
+// pressed (not the brake), and a held Right turns the wheel the way the car steers.
+TEST_F(OnScreenControlsTest, PedalsAndWheelShowWhatTheKeysDo) {
+    PlayerCar();
+    E().GetInput().FeedKey(engine::Key::Up, true);
+    E().GetInput().FeedKey(engine::Key::Right, true);
+    Frames(60);
+    EXPECT_TRUE(throttle->ShownByDevice());
+    EXPECT_EQ(throttle->CurrentState(), engine::Selectable::State::Pressed);
+    EXPECT_FALSE(brake->ShownByDevice());
+    EXPECT_EQ(brake->CurrentState(), engine::Selectable::State::Normal);
+    const glm::vec3 turned = glm::eulerAngles(wheel->GetTransform().LocalRotation());
+    EXPECT_LT(glm::degrees(turned.z), -10.0f) << "clockwise on screen for a right turn";
+    EXPECT_FLOAT_EQ(Manager().OnScreenInput().steer, 0.0f) << "shown only, not fed back";
+    E().GetInput().FeedKey(engine::Key::Up, false);
+    E().GetInput().FeedKey(engine::Key::Right, false);
+    Frames(60);
+    EXPECT_FALSE(throttle->ShownByDevice());
+    EXPECT_EQ(throttle->CurrentState(), engine::Selectable::State::Normal);
+    EXPECT_NEAR(glm::degrees(glm::eulerAngles(wheel->GetTransform().LocalRotation()).z), 0.0f, 0.5f);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/time/routine.h"
+#include "engine/ui/text.h"
+
+namespace qm::game {
+
+// On a level object: what the player is asked to do, written by the level's author, and the level's
+// number. The number stays on the driving screen; the objective banner shows as soon as the driving
+// screen does (after any fly-through) and leaves `_bannerSeconds` of game time later. A level that
+// asks for it also shows the controls hint beside the banner, the first time only (kept in the
+// preferences store).
+class LevelBriefing : public engine::Component {
+  public:
+    std::string _objective;
+    engine::Ref<engine::Text> _objectiveText;
+    // "Level N", N counted from 1.
+    engine::Ref<engine::Text> _levelText;
+    // Hidden as authored, inside the driving screen.
+    engine::Ref<engine::SceneObject> _banner;
+    float _bannerSeconds = 6.0f;
+    // Optional: hidden as authored.
+    engine::Ref<engine::SceneObject> _controlsHint;
+    bool _showControlsHint = false;
+
+    void WhenStarted() override;
+
+    static void Reflect(engine::TypeBuilder<LevelBriefing>& t) {
+        t.Field("_objective", &LevelBriefing::_objective)
+            .Field("_objectiveText", &LevelBriefing::_objectiveText)
+            .Field("_levelText", &LevelBriefing::_levelText)
+            .Field("_banner", &LevelBriefing::_banner)
+            .Field("_bannerSeconds", &LevelBriefing::_bannerSeconds)
+            .Field("_controlsHint", &LevelBriefing::_controlsHint)
+            .Field("_showControlsHint", &LevelBriefing::_showControlsHint);
+    }
+
+  private:
+    engine::Routine ShowBanner();
+};
+
+}  // namespace qm::game
