@@ -27,9 +27,11 @@ engine::Routine LevelBriefing::ShowBanner() {
     if (withHint) {
         hint->SetActive(true);
     }
-    // Counted from the moment the player can read it: the driving screen may still be hidden.
-    if (!banner.IsLive()) {
-        co_await engine::WaitUntil{[&banner] { return banner.IsLive(); }};
+    // Counted from the moment the player drives: the driving screen may still be hidden.
+    engine::SceneObject* screen = _drivingScreen.Get();
+    engine::SceneObject& timer = screen ? *screen : banner;
+    if (!timer.IsLive()) {
+        co_await engine::WaitUntil{[&timer] { return timer.IsLive(); }};
     }
     if (withHint) {
         prefs.SetInt(PreferenceKeys::kControlsHintShown, 1);

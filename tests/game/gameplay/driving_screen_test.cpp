@@ -237,6 +237,74 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryDrivingScreen, ::testing::ValuesIn(AllScre
                              return CaseName(param.param);
                          });
 
+// From 4:3 to 21:9, down to 640×360 (and a tall 600×700 window), every widget the driving screen
+// can show at once keeps clear of the others and on the screen: the controls of the scheme, the
+// pause, reset and level widgets, the speed readout, and the objective banner with the controls
+// hint (shown together at the start), or the parking progress bar (shown later, in the bay).
+struct SizeCase {
+    int width;
+    int height;
+    int scheme;
+};
+
+class EveryScreenSize : public DrivingScreenTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(EveryScreenSize, TheDrivingScreenLaysOutWithoutOverlaps) {
+    const SizeCase& c = GetParam();
+    Enter(kLevels[0], c.scheme);
+    ui->SetScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+    // Over the fly-through as well, so beside the driving screen rather than in it.
+    engine::SceneObject& banner = *E().FindByPath(scene + ":/GameCanvas/ObjectiveBanner");
+    Object("ResetButton").SetActive(true);
+    banner.SetActive(true);
+    Object("ControlsHint").SetActive(true);
+    ui->ForceLayoutUpdate();
+    const engine::Rect screen{{0.0f, 0.0f}, {static_cast<float>(c.width), static_cast<float>(c.height)}};
+    std::vector<std::pair<std::string, engine::Rect>> always;
+    for (const std::string& name : Controls(c.scheme)) {
+        always.emplace_back(name, ScreenRect(Control(c.scheme, name)));
+    }
+    for (const char* name : {"PauseButton", "ResetButton", "SpeedReadout", "LevelLabel"}) {
+        always.emplace_back(name, ScreenRect(Object(name)));
+    }
+    auto withAlways = [&](std::vector<std::pair<std::string, engine::Rect>> shown) {
+        shown.insert(shown.begin(), always.begin(), always.end());
+        for (size_t a = 0; a < shown.size(); ++a) {
+            EXPECT_TRUE(shown[a].second.Intersect(screen) == shown[a].second)
+                << shown[a].first << " off screen";
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                EXPECT_FALSE(Overlap(shown[a].second, shown[b].second))
+                    << shown[a].first << " / " << shown[b].first;
+            }
+        }
+    };
+    withAlways(
+        {{"ObjectiveBanner", ScreenRect(banner)}, {"ControlsHint", ScreenRect(Object("ControlsHint"))}});
+    banner.SetActive(false);
+    Object("ControlsHint").SetActive(false);
+    Object("ParkingProgress").SetActive(true);
+    ui->ForceLayoutUpdate();
+    withAlways({{"ParkingProgress", ScreenRect(Object("ParkingProgress"))},
+                {"ParkingProgress/Label", ScreenRect(Object("ParkingProgress/Label"))}});
+}
+
+std::vector<SizeCase> AllSizes() {
+    std::vector<SizeCase> cases;
+    for (const auto& [w, h] : {std::pair{1440, 1080}, std::pair{1920, 1080}, std::pair{2560, 1080},
+                               std::pair{640, 480}, std::pair{640, 360}, std::pair{600, 700}}) {
+        cases.push_back({w, h, kWheel});
+        cases.push_back({w, h, kButtons});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenSize, ::testing::ValuesIn(AllSizes()),
+                         [](const ::testing::TestParamInfo<SizeCase>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height) +
+                                    (param.param.scheme == kWheel ? "Wheel" : "Buttons");
+                         });
+
 // With the mouse as the pointer: held on the accelerator the car speeds up and the readout follows
 // it; the left button turns it left, the brake slows it and the handbrake holds it.
 TEST_F(DrivingScreenTest, TheTouchButtonsDriveTheCarAndTheReadoutFollows) {
