@@ -4,6 +4,10 @@
 
 #include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "game/ads/ad_identifiers_so.h"
+#include "game/ads/ad_rewards_manager.h"
+#include "game/ads/admob_ads_controller.h"
+#include "game/ads/show_large_banner_ad.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -44,6 +48,7 @@
 #include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
 #include "game/services/firebase_init.h"
+#include "packages/ads/register_ads_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
 
@@ -55,6 +60,7 @@ void RegisterTypes() {
         engine::RegisterEngineTypes();
         vcam::RegisterTypes();
         vehicle::RegisterTypes();
+        ads::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -100,6 +106,11 @@ void RegisterTypes() {
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
         types.Register<FirebaseInit>("FirebaseInit");
+
+        types.Register<AdIdentifiersSO>("AdIdentifiersSO");
+        types.Register<AdmobAdsController>("AdmobAdsController");
+        types.Register<ShowLargeBannerAd>("ShowLargeBannerAd");
+        types.Register<AdRewardsManager>("AdRewardsManager");
     });
 }
 

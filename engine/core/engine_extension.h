@@ -13,6 +13,8 @@ class EngineExtension {
     virtual void OnLateFrame() {}
     virtual void OnRender() {}
     virtual void OnEndFrame() {}
+    // The application gained (true) or lost focus; after the components heard it.
+    virtual void OnFocusChanged(bool /*focus*/) {}
     // Before scenes are unloaded at shutdown.
     virtual void OnShutdown() {}
 };
