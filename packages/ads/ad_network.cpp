@@ -165,6 +165,14 @@ void AdNetwork::DeliverAlways(std::function<void()> callback) {
     }
 }
 
+void AdNetwork::DeliverFromMain(std::function<void()> callback) {
+    if (_mainThread) {
+        callback();
+    } else {
+        _worker->Run([callback = std::move(callback)](std::mt19937_64&) { callback(); });
+    }
+}
+
 void AdNetwork::SetLoadLatency(double seconds) {
     _latencyOverride = std::max(0.0, seconds);
 }
@@ -243,7 +251,7 @@ void AdNetwork::FetchFullScreen(AdFormat format, const std::string& unit, const 
         format, unit,
         [this, format, unit, done = std::move(done)](std::optional<AdFault> fault, const AdDetails& details) {
             if (fault) {
-                DeliverAlways([done, fault] {
+                DeliverFromMain([done, fault] {
                     if (done) {
                         done(nullptr, fault);
                     }
@@ -254,7 +262,7 @@ void AdNetwork::FetchFullScreen(AdFormat format, const std::string& unit, const 
                 std::chrono::duration<double>(std::max(0.0f, Settings().adLifetimeSeconds)));
             auto box = std::make_shared<std::unique_ptr<FullScreenAd>>(
                 new FullScreenAd(*this, _alive, format, unit, details, _engine.Clock().Now() + lifetime));
-            DeliverAlways([done, box] {
+            DeliverFromMain([done, box] {
                 if (done) {
                     done(std::move(*box), std::nullopt);
                 }
@@ -282,8 +290,8 @@ void AdNetwork::Fetch(BannerAd& banner) {
             }
             BannerAd& ad = *(*it)->ad;
             if (fault) {
-                Deliver(ad._life, [&ad, fault = *fault] {
-                    if (ad.events.loadFailed) {
+                DeliverFromMain([&ad, life = std::weak_ptr<int>(ad._life), fault = *fault] {
+                    if (!life.expired() && ad.events.loadFailed) {
                         const auto copy = ad.events.loadFailed;
                         copy(fault);
                     }
@@ -293,8 +301,8 @@ void AdNetwork::Fetch(BannerAd& banner) {
             ad._creative = details.creative;
             ad._details = details;
             ad._impressionCounted = false;
-            Deliver(ad._life, [&ad] {
-                if (ad.events.loaded) {
+            DeliverFromMain([&ad, life = std::weak_ptr<int>(ad._life)] {
+                if (!life.expired() && ad.events.loaded) {
                     const auto copy = ad.events.loaded;
                     copy();
                 }

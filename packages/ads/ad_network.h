@@ -128,6 +128,8 @@ class AdNetwork final : public engine::EngineExtension {
     // Runs `callback` where callbacks go, if `life` still holds then.
     void Deliver(std::weak_ptr<int> life, std::function<void()> callback);
     void DeliverAlways(std::function<void()> callback);
+    // From a step that already runs in the main-thread queue: at once, or on the network's thread.
+    void DeliverFromMain(std::function<void()> callback);
     using Answer = std::function<void(std::optional<AdFault>, const AdDetails&)>;
     void Request(AdFormat format, const std::string& unit, Answer answer);
     void ReleaseDueLoads();
