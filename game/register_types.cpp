@@ -49,6 +49,8 @@
 #include "game/menus/vehicle_spawner.h"
 #include "game/services/firebase_init.h"
 #include "packages/ads/register_ads_types.h"
+#include "packages/analytics/register_analytics_types.h"
+#include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
 
@@ -60,6 +62,8 @@ void RegisterTypes() {
         engine::RegisterEngineTypes();
         vcam::RegisterTypes();
         vehicle::RegisterTypes();
+        tween::RegisterTypes();
+        analytics::RegisterTypes();
         ads::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 

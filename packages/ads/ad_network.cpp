@@ -668,12 +668,12 @@ std::optional<double> AdNetwork::SecondsUntilClosable() const {
     return std::max(0.0, static_cast<double>(s.closeDelaySeconds) - elapsed);
 }
 
-void AdNetwork::OnTweens() {
-    StepOverlay();
-    SyncBanners();
-}
-
-void AdNetwork::OnEndFrame() {
+void AdNetwork::RunPhase(engine::FramePhase phase) {
+    if (phase == engine::FramePhase::Tweens) {
+        StepOverlay();
+        SyncBanners();
+        return;
+    }
     ReleaseDueLoads();
     if (_engine.GetTime().IsSimulated()) {
         _worker->WaitIdle();

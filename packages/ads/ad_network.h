@@ -116,8 +116,12 @@ class AdNetwork final : public engine::EngineExtension {
     bool IsShowing(const FullScreenAd& ad) const;
     void Click(const std::shared_ptr<int>& life, const std::function<void()>& clicked);
 
-    void OnTweens() override;
-    void OnEndFrame() override;
+    // Tweens: the overlay's countdowns and the banners' places, before the UI lays them out.
+    // EndOfFrame: loads whose latency has passed go to the network's thread.
+    engine::FramePhases Phases() const override {
+        return {engine::FramePhase::Tweens, engine::FramePhase::EndOfFrame};
+    }
+    void RunPhase(engine::FramePhase phase) override;
     void OnFocusChanged(bool focus) override;
     void OnShutdown() override;
 

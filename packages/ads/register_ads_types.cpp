@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "engine/core/extension_catalog.h"
 #include "engine/reflect/type_registry.h"
+#include "packages/ads/ad_network.h"
 #include "packages/ads/ad_network_settings.h"
 #include "packages/ads/ad_stage.h"
 
@@ -14,6 +16,7 @@ void RegisterTypes() {
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
         types.Register<AdStage>("AdStage");
         types.Register<AdNetworkSettings>("AdNetworkSettings");
+        engine::ExtensionCatalog::Global().Add<AdNetwork>();
     });
 }
 
