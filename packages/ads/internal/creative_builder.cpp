@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 
@@ -169,6 +170,11 @@ FullScreenParts BuildFullScreen(SceneObject& stage, const HouseAd& ad, AdFormat 
         Pressable(*close, image);
         Paint(Box(*close, "Icon", At({0.5f, 0.5f}, {0.0f, 0.0f}, {26.0f, 26.0f})), "cross", kWhite);
     }
+    // Escape or the pad's back button closes it too, once it may be closed; the game's own shortcuts
+    // are under the overlay and cannot be reached.
+    auto& shortcut = close->Attach<engine::KeyShortcut>();
+    shortcut.key = engine::Key::Escape;
+    shortcut.padButton = engine::ShortcutPadButton::East;
     close->SetActive(false);
     parts.close = close;
     return parts;

@@ -114,6 +114,21 @@ TEST_F(AdNetworkFixture, AFullScreenAdHoldsTheGameUntilItIsClosed) {
     EXPECT_FALSE(ad->IsReady());  // shown once
 }
 
+TEST_F(AdNetworkFixture, EscapeClosesTheAdOnceItMayBeClosed) {
+    auto ad = Load(AdFormat::Interstitial);
+    ad->Present();
+    engine::Input& input = E().GetInput();
+    for (int second = 0; second < 3; ++second) {
+        // Down and up within one frame, as the platform delivers a tap.
+        E().Post([&input] {
+            input.FeedKey(engine::Key::Escape, true);
+            input.FeedKey(engine::Key::Escape, false);
+        });
+        Frames(60);
+        EXPECT_EQ(network->ShowingFormat().has_value(), second < 2) << second;
+    }
+}
+
 TEST_F(AdNetworkFixture, APausedGameStaysPausedAfterTheAd) {
     E().GetTime().SetTimeScale(0.0f);
     E().FindExtension<engine::AudioSystem>()->SetListenerPaused(true);
