@@ -170,7 +170,7 @@ FullScreenParts BuildFullScreen(SceneObject& stage, const HouseAd& ad, AdFormat 
         Pressable(*close, image);
         Paint(Box(*close, "Icon", At({0.5f, 0.5f}, {0.0f, 0.0f}, {26.0f, 26.0f})), "cross", kWhite);
     }
-    // Escape or the pad's back button closes it too, once it may be closed; the game's own shortcuts
+    // Escape or the pad's B (east) button closes it too, once it may be closed; the game's own shortcuts
     // are under the overlay and cannot be reached.
     auto& shortcut = close->Attach<engine::KeyShortcut>();
     shortcut.key = engine::Key::Escape;
