@@ -149,7 +149,7 @@ def coins_label(name="Coins"):
 
 def back_button(on_click):
     return button("BackButton", rect((0, 1), None, (0, 1), (40, -40), (110, 110)), [on_click], sprite="circle",
-                  color="#0b0f17d9", icon="arrow_left", icon_size=60, keys=[("Escape", "East")])
+                  color="#ffffff26", icon="arrow_left", icon_size=60, keys=[("Escape", "East")])
 
 
 def go_on_button(name, on_click, caption="NEXT", color=GREEN, width=380):
@@ -241,7 +241,7 @@ def info_panel():
 
 
 # ------------------------------------------------------------------------------------- main menu
-def round_icon(name, sprite, calls, pos, color="#0b0f17d9", keys=()):
+def round_icon(name, sprite, calls, pos, color="#ffffff26", keys=()):
     return button(name, rect((0, 0), None, (0, 0), pos, (104, 104)), calls, sprite="circle", color=color, icon=sprite,
                   icon_size=56, keys=keys)
 
@@ -277,9 +277,7 @@ def main_menu():
         label("Title", "Quillmark", rect((0, 1), None, (0, 1), (0, 0), (900, 110)), 92, "MiddleLeft"),
         label("Subtitle", "DRIVING SCHOOL", rect((0, 1), None, (0, 1), (6, -106), (900, 50)), 36, "MiddleLeft", YELLOW),
     ])
-    background = obj("Background", [stretch(), image("", "#0a1222b3", False)], [
-        picture("LeftShade", "", rect((0, 0), (0, 1), (0, 0.5), (0, 0), (820, 0)), "#050a14a6"),
-    ], oid=W["background"])
+    background = obj("Background", [stretch(), image("", "#0a1222a6", False)], oid=W["background"])
     fields = {"_dataController": DATA, "_freeRoamDayScene": "asset:scenes/FreeModeDay",
               "_background": ref(W["background"]), "_carSelectionMenu": ref(W["car"]),
               "_thisMenu": ref(m, "CanvasGroup"), "_exitPanel": ref(W["exit"]), "_rateUsPanel": ref(W["rate"]),
@@ -375,11 +373,11 @@ def car_menu():
             obj("Price", [rect((1, 0.5), None, (1, 0.5), (-26, 0), (160, 56)), text("0", 36, "MiddleRight", YELLOW)],
                 oid=price_id)], oid=tag_id),
     ])
-    prev_b = button("PreviousCarButton", rect((0, 0.5), None, (0, 0.5), (60, 30), (130, 130)),
+    prev_b = button("PreviousCarButton", rect((0, 0.5), None, (0, 0.5), (60, 90), (130, 130)),
                     [call(c, cm, "PreviousVehicle")], sprite="circle", color="#0b0f17d9", icon="chevron_left",
                     icon_size=70)
     prev_b["components"][2]["fields"]["interactable"] = False
-    next_b = button("NextCarButton", rect((1, 0.5), None, (1, 0.5), (-60, 30), (130, 130)),
+    next_b = button("NextCarButton", rect((1, 0.5), None, (1, 0.5), (-60, 90), (130, 130)),
                     [call(c, cm, "NextVehicle")], sprite="circle", color="#0b0f17d9", icon="chevron_right",
                     icon_size=70)
     select_b = button("SelectCarButton", rect((1, 0), None, (1, 0), (-60, 60), (420, 124)), [call(c, cm, "SelectVehicle")],
@@ -548,18 +546,19 @@ def mesh(name, kind, size, pos, material, segments=None):
 
 def stage():
     cars = []
-    for name, template, *_ in CARS:
+    for index, (name, template, *_) in enumerate(CARS):
+        # The first car stands on the turntable from the start, so the main menu shows it too.
         cars.append({"id": CAR_IDS[name], "template": template, "overrides": {
-            "name": name, "active": False,
+            "name": name, "active": index == 0,
             "transform": {"position": [0, 0.13, 0], "rotation": [0, 0, 0]},
             "components": {"Vehicle": {"controllable": False}, "Rigidbody": {"isKinematic": True}}}})
     turntable = obj("Turntable", [{"type": "Turntable", "fields": {"degreesPerSecond": 12.0}}], [
         mesh("Platform", "Cylinder", [6.8, 0.16, 6.8], [0, 0.08, 0],
              {"color": "#3b414dff", "specular": 0.5, "shininess": 60.0}, 64)] + cars)
     turntable["transform"] = {"position": [0, 0, 0], "rotation": [0, 200, 0]}
-    camera = obj("MainCamera", [{"type": "Camera", "fields": {"fieldOfView": 34.0, "nearClip": 0.1, "farClip": 120.0}},
+    camera = obj("MainCamera", [{"type": "Camera", "fields": {"fieldOfView": 32.0, "nearClip": 0.1, "farClip": 120.0}},
                                 {"type": "AudioListener"}])
-    camera["transform"] = {"position": [-1.1, 2.0, -9.2], "rotation": [9, 0, 0]}
+    camera["transform"] = {"position": [-1.4, 2.4, -11.8], "rotation": [9, 0, 0]}
     return [
         obj("MainMenu", [{"type": "EditorColdStartup"}]),
         obj("AudioPlayer", [{"type": "AudioPlayer", "fields": {
@@ -567,13 +566,14 @@ def stage():
             "_uiSfxAudioConfig": "asset:audio/configs/InterfaceEffects", "_onSceneReady": "asset:channels/SceneReady",
             "_playMusicOn": "asset:channels/AudioMusic", "playSfxOn": "asset:channels/AudioSfx"}}]),
         obj("Lighting", [{"type": "SceneLighting", "fields": {
-            "ambientSky": "#5a6780ff", "ambientGround": "#2a2a30ff", "ambientIntensity": 0.75,
+            "ambientSky": "#5a6780ff", "ambientGround": "#2a2a30ff", "ambientIntensity": 0.95,
             "fogColor": "#1b2230ff", "fogDensity": 0.035, "overrideSky": True, "skyTop": "#0e1420ff",
             "skyHorizon": "#2c3a52ff"}}]),
         light("KeyLight", "DirectionalLight", [0, 0, 0], [55, -30, 0], {"intensity": 0.85, "castShadows": True}),
         camera,
         obj("Stage", [], [
-            mesh("Floor", "Plane", [80, 0, 80], [0, 0, 0], {"color": "#23272fff", "specular": 0.25, "shininess": 40.0}),
+            mesh("Floor", "Plane", [80, 0, 80], [0, 0, 0], {"color": "#303642ff", "specular": 0.25,
+                                                                "shininess": 40.0}),
             mesh("PlatformRim", "Cylinder", [7.2, 0.06, 7.2], [0, 0.02, 0],
                  {"color": "#d9a22eff", "emissive": "#f2b632ff", "emissiveIntensity": 0.25, "unlit": False}, 64),
             light("Spot", "SpotLight", [0, 7.5, -1.0], [82, 0, 0],
