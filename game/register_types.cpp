@@ -4,6 +4,9 @@
 
 #include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "game/ads/daily_rewards.h"
+#include "game/ads/daily_rewards_button.h"
+#include "game/ads/daily_rewards_panel.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -44,6 +47,10 @@
 #include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
 #include "game/services/firebase_init.h"
+#include "game/services/platform_links.h"
+#include "game/services/settings_panel.h"
+#include "game/services/share_button.h"
+#include "packages/phone/register_phone_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
 
@@ -55,6 +62,7 @@ void RegisterTypes() {
         engine::RegisterEngineTypes();
         vcam::RegisterTypes();
         vehicle::RegisterTypes();
+        phone::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -100,6 +108,12 @@ void RegisterTypes() {
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
         types.Register<FirebaseInit>("FirebaseInit");
+        types.Register<SettingsPanel>("SettingsPanel");
+        types.Register<ShareButton>("ShareButton");
+        types.Register<PlatformLinks>("PlatformLinks");
+        types.Register<DailyRewards>("DailyRewards");
+        types.Register<DailyRewardsPanel>("DailyRewardsPanel");
+        types.Register<DailyRewardsButton>("DailyRewardsButton");
     });
 }
 
