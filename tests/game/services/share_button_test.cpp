@@ -45,8 +45,9 @@ TEST_F(ShareButtonTest, APressOpensTheSheetWithTheInvitationAndWaitsForTheFocus)
     phone::ShareSheet* sheet = Sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->Subject(), "Play Quillmark on your phone");
-    EXPECT_EQ(sheet->SharedText(),
-              "Get Quillmark from this link: https://store.example/store/apps/details?id=com.example.driving");
+    EXPECT_EQ(
+        sheet->SharedText(),
+        "Get Quillmark from this link: https://store.example/store/apps/details?id=com.example.driving");
     EXPECT_EQ(sheet->_titleText->text, "Share your high score");
     EXPECT_TRUE(share->isProcessing);
     EXPECT_FALSE(share->isFocus);

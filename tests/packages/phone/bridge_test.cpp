@@ -97,7 +97,10 @@ TEST_F(BridgeTest, WhatTheRuntimeDoesNotHaveIsTheBridgesError) {
          "putExtra(String)"},
         {"no constructor", [&] { B().FindClass(Bridge::kPlayerClass).Construct(); }, "NoSuchMethodException"},
         {"unknown static method", [&] { Intent().Invoke("fly"); }, "no static method fly()"},
-        {"chooser of a text", [&] { Intent().Invoke("createChooser", {"not an intent", "t"}); },
+        {"chooser of a text",
+         [&] {
+             Intent().Invoke("createChooser", {"not an intent", "t"});
+         },
          "createChooser(String, String)"},
         {"a text read as an object", [&] { Intent().Field("ACTION_SEND").AsObject(); }, "ClassCastException"},
         {"a null object", [&] { PhoneObject().Invoke("setType", {"text/plain"}); }, "NullPointerException"},
@@ -107,7 +110,8 @@ TEST_F(BridgeTest, WhatTheRuntimeDoesNotHaveIsTheBridgesError) {
              intent.Invoke("setAction", {"android.intent.action.VIEW"});
              Activity().Invoke("startActivity", {intent});
          },
-         "ActivityNotFoundException: No Activity found to handle Intent { act=android.intent.action.VIEW typ=null }"},
+         "ActivityNotFoundException: No Activity found to handle Intent { act=android.intent.action.VIEW "
+         "typ=null }"},
         {"sending a picture",
          [&] {
              PhoneObject intent = Intent().Construct();
