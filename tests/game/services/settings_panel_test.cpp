@@ -228,5 +228,18 @@ TEST_F(SettingsPanelTest, ATabShowsItsPageAndTakesTheHighlight) {
     EXPECT_TRUE(page[1]->ActiveFlag());
 }
 
+// The game starts at the player's quality, before the settings window was ever opened.
+class ShippedStartupQualityTest : public EngineFixture {
+  protected:
+    ShippedStartupQualityTest() { UseGameContent(); }
+};
+
+TEST_F(ShippedStartupQualityTest, TheStoredQualityIsAppliedAtBoot) {
+    E().Prefs().SetInt("QualityLevel", 2);
+    ASSERT_TRUE(E().Boot());
+    Frames(2);
+    EXPECT_EQ(E().App().QualityLevel(), 5);
+}
+
 }  // namespace
 }  // namespace qm::test
