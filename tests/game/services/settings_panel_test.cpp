@@ -158,14 +158,14 @@ TEST_F(SettingsPanelTest, ControllerChoiceIsStoredAndAppliedAtTheNextStart) {
     toggle[1]->Press();
     ASSERT_EQ(E().Prefs().GetInt("QualityLevel", -1), 1);
 
+    channel->OnEventRaised.Unsubscribe(&heard, &VolumeHeard::Heard);
+    channel = nullptr;
     RestartEngine();
     ASSERT_TRUE(BootEmptyScene());
     scene = E().Scenes().ActiveScene();
     tab.clear();
     page.clear();
     toggle.clear();
-    channel->OnEventRaised.Unsubscribe(&heard, &VolumeHeard::Heard);
-    channel = nullptr;
     EXPECT_EQ(E().App().QualityLevel(), 3) << "nothing applied it yet";
     SettingsPanel::ApplyStoredQuality(E());
     EXPECT_EQ(E().App().QualityLevel(), 4);
