@@ -50,7 +50,9 @@
 #include "game/services/platform_links.h"
 #include "game/services/settings_panel.h"
 #include "game/services/share_button.h"
+#include "packages/analytics/register_analytics_types.h"
 #include "packages/phone/register_phone_types.h"
+#include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
 
@@ -62,6 +64,8 @@ void RegisterTypes() {
         engine::RegisterEngineTypes();
         vcam::RegisterTypes();
         vehicle::RegisterTypes();
+        tween::RegisterTypes();
+        analytics::RegisterTypes();
         phone::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 

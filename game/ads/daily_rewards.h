@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "game/ads/round_trip_date.h"
-#include "game/core/callback_list.h"
+#include "engine/core/callback_list.h"
 
 namespace qm::game {
 
@@ -33,8 +33,8 @@ class DailyRewards : public engine::Component {
     // The reward claimed last in the current cycle; 0 at the start of a cycle.
     int lastReward = 0;
     // Raised with the day after a successful claim, and with the day pressed when it was claimed.
-    CallbackList<int> onClaimPrize{"onClaimPrize"};
-    CallbackList<int> onPrizeAlreadyClaimed{"onPrizeAlreadyClaimed"};
+    engine::CallbackList<void(int)> onClaimPrize{"onClaimPrize"};
+    engine::CallbackList<void(int)> onPrizeAlreadyClaimed{"onPrizeAlreadyClaimed"};
 
     void WhenCreated() override;
     void EveryFrame() override;
