@@ -86,7 +86,7 @@ void MainMenuManager::GoToPrivacyPolicy() {
 
 void MainMenuManager::OpenMoreGames() {
     GetEngine().App().OpenAddress(
-        MoreGamesAddress(projectSettings->storeWebBase, projectSettings->storeDeveloperId));
+        MoreGamesAddress(projectSettings->storeWebHost, projectSettings->storeDeveloperId));
 }
 
 }  // namespace qm::game
