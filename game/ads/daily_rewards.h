@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "game/ads/round_trip_date.h"
-#include "engine/core/callback_list.h"
 
 namespace qm::game {
 
