@@ -7,6 +7,9 @@
 #include "game/ads/ad_identifiers_so.h"
 #include "game/ads/ad_rewards_manager.h"
 #include "game/ads/admob_ads_controller.h"
+#include "game/ads/daily_rewards.h"
+#include "game/ads/daily_rewards_button.h"
+#include "game/ads/daily_rewards_panel.h"
 #include "game/ads/show_large_banner_ad.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
@@ -58,8 +61,12 @@
 #include "game/menus/vehicle_spawner.h"
 #include "game/menus/weather_selection_manager.h"
 #include "game/services/firebase_init.h"
+#include "game/services/platform_links.h"
+#include "game/services/settings_panel.h"
+#include "game/services/share_button.h"
 #include "packages/ads/register_ads_types.h"
 #include "packages/analytics/register_analytics_types.h"
+#include "packages/phone/register_phone_types.h"
 #include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
@@ -75,6 +82,7 @@ void RegisterTypes() {
         tween::RegisterTypes();
         analytics::RegisterTypes();
         ads::RegisterTypes();
+        phone::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -135,6 +143,12 @@ void RegisterTypes() {
         types.Register<AdmobAdsController>("AdmobAdsController");
         types.Register<ShowLargeBannerAd>("ShowLargeBannerAd");
         types.Register<AdRewardsManager>("AdRewardsManager");
+        types.Register<SettingsPanel>("SettingsPanel");
+        types.Register<ShareButton>("ShareButton");
+        types.Register<PlatformLinks>("PlatformLinks");
+        types.Register<DailyRewards>("DailyRewards");
+        types.Register<DailyRewardsPanel>("DailyRewardsPanel");
+        types.Register<DailyRewardsButton>("DailyRewardsButton");
     });
 }
 
