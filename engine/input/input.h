@@ -69,6 +69,10 @@ class Input {
     void ClearAxisOverride(std::string_view name);
     bool AxisOverridden(std::string_view name) const;
     void ClearAxisOverrides();
+    // While held, every driving axis reads 0, devices and overrides alike (something covers the game,
+    // such as a full-screen advertisement); keys, pointers and the pad still arrive for the UI.
+    void SetAxesHeld(bool held) { _axesHeld = held; }
+    bool AxesHeld() const { return _axesHeld; }
 
     // Backend feeding. Repeated downs of a held key are ignored.
     void FeedKey(Key key, bool down);
@@ -99,6 +103,7 @@ class Input {
     std::bitset<kButtons> _buttons, _buttonsPressed;
     std::array<bool, kAxisCount> _overridden{};
     std::array<float, kAxisCount> _overrides{};
+    bool _axesHeld = false;
 };
 
 }  // namespace qm::engine

@@ -82,7 +82,7 @@ void ScriptedInput::Navigate(Key key) {
     }
 }
 
-void ScriptedInput::OnPlatformEvents() {
+void ScriptedInput::RunPhase(FramePhase) {
     for (const Action& a : _now) {
         switch (a.kind) {
             case Action::Kind::Axis:

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryDrivingScreen, ::testing::ValuesIn(AllScre
 
 // From 4:3 to 21:9, down to 640×360 (and a tall 600×700 window), every widget the driving screen
 // can show at once keeps clear of the others and on the screen: the controls of the scheme, the
-// pause, reset and level widgets, the speed readout, and the objective banner with the controls
+// pause, reset, reward and level widgets, the speed readout, and the objective banner with the controls
 // hint (shown together at the start), or the parking progress bar (shown later, in the bay).
 struct SizeCase {
     int width;
@@ -264,7 +264,9 @@ TEST_P(EveryScreenSize, TheDrivingScreenLaysOutWithoutOverlaps) {
     for (const std::string& name : Controls(c.scheme)) {
         always.emplace_back(name, ScreenRect(Control(c.scheme, name)));
     }
-    for (const char* name : {"PauseButton", "ResetButton", "SpeedReadout", "LevelLabel"}) {
+    for (const char* name :
+         {"PauseButton", "ResetButton", "SpeedReadout", "LevelLabel", "AdRewardButtons/CoinsRewardButton",
+          "AdRewardButtons/RainRewardButton", "AdRewardButtons/SnowRewardButton"}) {
         always.emplace_back(name, ScreenRect(Object(name)));
     }
     auto withAlways = [&](std::vector<std::pair<std::string, engine::Rect>> shown) {
