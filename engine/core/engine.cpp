@@ -210,6 +210,7 @@ void Engine::RunFrame() {
         extension->OnPlatformEvents();
     }
     DrainMainQueue();
+    _prefs->KeepSaving();
     _scenes->Update();
     RunStartPass();
     for (int i = 0; i < _time->FixedStepsDue(); ++i) {

@@ -122,6 +122,7 @@ class Checker {
             CheckScene(file);
             ++report.scenes;
         }
+        AddAssetsOwnChecks();
         report.errors = _problems.Sorted();
         return report;
     }
@@ -163,6 +164,9 @@ class Checker {
             }
         }
     }
+
+    // What the assets found in their own data while loading (the game reports the same at run time).
+    void AddAssetsOwnChecks() { _problems.Add(_engine.Assets().CheckedProblems()); }
 
     void CheckAsset(const std::string& path) {
         if (!_engine.Assets().Load(path)) {
