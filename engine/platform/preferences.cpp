@@ -48,9 +48,35 @@ struct Failure {
     std::string reason;
 };
 
-// Only these say that the file itself is bad; anything else (a full disk, I/O, permissions, locks)
-// says nothing about the data in it, and moving it aside would lose good progress.
+// Trouble with the storage under the file (a full disk, I/O, permissions, a read-only medium, locks)
+// says nothing about the data in it: moving the file aside would lose good progress. Every other
+// failure while opening means the file cannot be used as it is (not a database, a malformed image,
+// an unsupported format) and is treated as damage.
+bool IsStorageTrouble(int code) {
+    switch (code & 0xff) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PROTOCOL:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsDamage(int code) {
+    return !IsStorageTrouble(code);
+}
+
+// Once the file is open and proved sound, only SQLite's own verdict counts as damage.
+bool IsCorrupt(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
@@ -494,7 +520,7 @@ bool Preferences::Impl::Flush() {
             SavedAgain();
             return true;
         }
-        if (IsDamage(failure->code) && attempt == 0) {
+        if (IsCorrupt(failure->code) && attempt == 0) {
             if (!MoveAsideAndStartFresh(failure->reason)) {
                 return false;
             }

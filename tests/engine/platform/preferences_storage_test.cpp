@@ -285,5 +285,23 @@ TEST_F(PreferencesFullDiskTest, AFullDiskAtStartKeepsTheProgressAndSavesItOnceSp
     EXPECT_EQ(reopened.GetString("key.199"), std::string(200, 'v'));
 }
 
+TEST_F(PreferencesFullDiskTest, AReadOnlyMountIsReadAndNotCalledDamaged) {
+    MakeProgress(_file);
+    ASSERT_EQ(mount(nullptr, _dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    Log log(Quiet());
+    {
+        Preferences prefs(_file, log);
+        EXPECT_TRUE(prefs.MovedAsidePath().empty());
+        EXPECT_EQ(log.Count("damaged", LogLevel::Error), 0u);
+        EXPECT_EQ(prefs.GetInt("Fenwater_TotalCoins"), 1200);
+        EXPECT_EQ(prefs.SaveProblemCount(), 1);
+        prefs.SetInt("Fenwater_TotalCoins", 1350);
+        EXPECT_EQ(prefs.GetInt("Fenwater_TotalCoins"), 1350);
+    }
+    ASSERT_EQ(mount(nullptr, _dir.path().c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    Log again(Quiet());
+    EXPECT_EQ(Preferences(_file, again).GetInt("Fenwater_TotalCoins"), 1200) << "the old progress, untouched";
+}
+
 }  // namespace
 }  // namespace qm::engine
