@@ -128,8 +128,8 @@ const char* PhaseName(FramePhase phase) {
             return "tweens";
         case FramePhase::Cameras:
             return "cameras";
-        case FramePhase::InterfaceLayout:
-            return "interface layout";
+        case FramePhase::UiLayout:
+            return "UI layout";
         case FramePhase::AudioListener:
             return "audio listener";
         case FramePhase::Render:
@@ -309,7 +309,7 @@ void Engine::RunFrame() {
     RunPhase(FramePhase::Routines);
     RunPhase(FramePhase::Tweens);
     RunPhase(FramePhase::Cameras);
-    RunPhase(FramePhase::InterfaceLayout);
+    RunPhase(FramePhase::UiLayout);
     RunPhase(FramePhase::AudioListener);
     RunPhase(FramePhase::Render);
 

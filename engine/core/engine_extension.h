@@ -16,7 +16,7 @@ enum class FramePhase : uint8_t {
     Routines,         // after routines whose waits are due
     Tweens,           //
     Cameras,          // virtual cameras pick their pose and move the real ones
-    InterfaceLayout,  // rectangles, pointer and keys, widget transitions
+    UiLayout,  // rectangles, pointer and keys, widget transitions
     AudioListener,    // listener pose and voices, from the cameras just placed
     Render,           //
     EndOfFrame,       // after deferred destruction
