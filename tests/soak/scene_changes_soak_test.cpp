@@ -84,14 +84,17 @@ class SceneChangesSoak : public EngineFixture {
         }
         channel->RaiseEvent(target, true, true);
         return FramesUntil(
-            [&] { return loader->currentlyLoadedScene.Get() == target && E().Scenes().IsLoaded(scene) && !loader->isLoading; },
+            [&] {
+                return loader->currentlyLoadedScene.Get() == target && E().Scenes().IsLoaded(scene) &&
+                       !loader->isLoading;
+            },
             1200);
     }
 };
 
 TEST_F(SceneChangesSoak, AThousandSceneChangesLeaveMemoryFilesThreadsAndEmittersFlat) {
-    const char* scenes[] = {"ParkingDay", "MainMenu", "SignLearningNight", "FreeModeDay", "ParkingNight",
-                            "MainMenu", "SignLearningDay", "FreeModeNight"};
+    const char* scenes[] = {"ParkingDay",   "MainMenu", "SignLearningNight", "FreeModeDay",
+                            "ParkingNight", "MainMenu", "SignLearningDay",   "FreeModeNight"};
     constexpr int kChanges = 1000;
     constexpr int kWarmUp = 100;
     Footprint warm;
@@ -104,10 +107,11 @@ TEST_F(SceneChangesSoak, AThousandSceneChangesLeaveMemoryFilesThreadsAndEmitters
     }
     const Footprint end = Measure();
     std::printf("%d changes in %lld frames; ", kChanges, static_cast<long long>(E().GetTime().FrameCount()));
-    std::printf("after %d changes: resident %ld KiB -> %ld KiB, files %d -> %d, threads %d -> %d, "
-                "pooled emitters %zu -> %zu, vault %zu -> %zu\n",
-                kWarmUp, warm.residentKiB, end.residentKiB, warm.files, end.files, warm.threads, end.threads,
-                warm.pooled, end.pooled, warm.vault, end.vault);
+    std::printf(
+        "after %d changes: resident %ld KiB -> %ld KiB, files %d -> %d, threads %d -> %d, "
+        "pooled emitters %zu -> %zu, vault %zu -> %zu\n",
+        kWarmUp, warm.residentKiB, end.residentKiB, warm.files, end.files, warm.threads, end.threads,
+        warm.pooled, end.pooled, warm.vault, end.vault);
     // The allocator may keep a little more; a leak of even a few kilobytes per change would not fit.
     EXPECT_LE(end.residentKiB, warm.residentKiB + 4096);
     EXPECT_EQ(end.files, warm.files);

@@ -145,8 +145,9 @@ bool AnyMovedAside(const fs::path& dir) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = ReadOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: qm_kill_loop --game QUILLMARK --content DIR [--kills N] [--seed S] [--work DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: qm_kill_loop --game QUILLMARK --content DIR [--kills N] [--seed S] [--work DIR]\n");
         return 2;
     }
     std::error_code ec;
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
     const fs::path file = data / "preferences.sqlite3";
     std::mt19937 rng(options->seed);
 
-    Values base;          // what the store held after the last check
-    uint64_t written = 0; // writes issued over all rounds
+    Values base;           // what the store held after the last check
+    uint64_t written = 0;  // writes issued over all rounds
     int violations = 0, landedInFlight = 0, lostInFlight = 0, duringStart = 0;
     uint64_t acknowledged = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -186,13 +187,15 @@ int main(int argc, char** argv) {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
             close(fds[0]);
-            execl(options->game.c_str(), options->game.c_str(), "--scenario", scenarioFile.c_str(), "--data-dir",
-                  data.c_str(), "--content", options->content.c_str(), static_cast<char*>(nullptr));
+            execl(options->game.c_str(), options->game.c_str(), "--scenario", scenarioFile.c_str(),
+                  "--data-dir", data.c_str(), "--content", options->content.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
         // Anywhere from the store's opening to deep into the writes.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -243,8 +246,8 @@ int main(int argc, char** argv) {
             inFlightLanded = inFlightLanded || isNew;
             if (seen != expected && !isNew) {
                 ++violations;
-                std::printf("kill %d: %s is %s, neither the acknowledged %s nor the one being written\n", round + 1,
-                            key.c_str(), seen.c_str(), expected.c_str());
+                std::printf("kill %d: %s is %s, neither the acknowledged %s nor the one being written\n",
+                            round + 1, key.c_str(), seen.c_str(), expected.c_str());
             }
         }
         if (inFlight && !done.count(inFlight->key)) {
@@ -262,10 +265,10 @@ int main(int argc, char** argv) {
         // The next round goes on from past the write in flight, so that no value is ever written twice.
         written += static_cast<uint64_t>(last / 2 + 1);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf(
-        "%d SIGKILLs in %.0f s (%d before the first write), %llu acknowledged writes, a write in flight at %d "
+        "%d SIGKILLs in %.0f s (%d before the first write), %llu acknowledged writes, a write in flight at "
+        "%d "
         "kills (%d landed, %d not), %d torn or lost values, every store whole, nothing moved aside\n",
         options->kills, seconds, duringStart, static_cast<unsigned long long>(acknowledged),
         landedInFlight + lostInFlight, landedInFlight, lostInFlight, violations);

@@ -111,7 +111,8 @@ TEST_F(LoaderFixture, ARefusedSceneFallsBackAndTellsThePlayer) {
     EXPECT_EQ(E().Scenes().ActiveScene()->Name(), "A");
     EXPECT_EQ(Log().Count("Scene \"Broken\" could not be loaded", engine::LogLevel::Error), 1u);
     EXPECT_TRUE(notice.IsLive());
-    EXPECT_EQ(std::count_if(timeline.begin(), timeline.end(), [](const auto& e) { return e.second == "scene ready"; }),
+    EXPECT_EQ(std::count_if(timeline.begin(), timeline.end(),
+                            [](const auto& e) { return e.second == "scene ready"; }),
               1)
         << "scene ready is raised once, for the fallback";
     Run(static_cast<int>(loader->noticeSeconds * 60) + 2);
