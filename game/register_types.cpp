@@ -42,8 +42,18 @@
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
+#include "game/menus/avatar_selection_panel.h"
+#include "game/menus/car_selection_manager.h"
+#include "game/menus/car_stat_ui.h"
+#include "game/menus/country_selection_panel.h"
+#include "game/menus/info_panel.h"
+#include "game/menus/level_button.h"
+#include "game/menus/level_selection_manager.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/mode_selection_manager.h"
 #include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
+#include "game/menus/weather_selection_manager.h"
 #include "game/services/firebase_init.h"
 #include "packages/analytics/register_analytics_types.h"
 #include "packages/tween/register_tween_types.h"
@@ -103,6 +113,16 @@ void RegisterTypes() {
         types.Register<SpeedReadout>("SpeedReadout");
         types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
+        types.Register<CountrySelectionPanel, AnimatedWindow>("CountrySelectionPanel");
+        types.Register<AvatarSelectionPanel, AnimatedWindow>("AvatarSelectionPanel");
+        types.Register<InfoPanel, AnimatedWindow>("InfoPanel");
+        types.Register<MainMenuManager, AnimatedWindow>("MainMenuManager");
+        types.Register<CarStatUI>("CarStatUI");
+        types.Register<CarSelectionManager, AnimatedWindow>("CarSelectionManager");
+        types.Register<ModeSelectionManager, AnimatedWindow>("ModeSelectionManager");
+        types.Register<WeatherSelectionManager, AnimatedWindow>("WeatherSelectionManager");
+        types.Register<LevelButton>("LevelButton");
+        types.Register<LevelSelectionManager, AnimatedWindow>("LevelSelectionManager");
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
         types.Register<FirebaseInit>("FirebaseInit");
