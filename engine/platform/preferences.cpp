@@ -144,7 +144,7 @@ struct Preferences::Impl {
     std::optional<Failure> CheckIntegrity();
     std::optional<Failure> CheckSchema(bool& empty);
     std::optional<Failure> LoadRows(Values& loaded);
-    void ReadWhatCanBeRead();
+    bool ReadWhatCanBeRead();
     bool MoveAsideAndStartFresh(const std::string& reason);
     bool Reconnect();
     bool Flush();
@@ -171,6 +171,9 @@ struct Preferences::Impl {
     std::set<std::string, std::less<>> dirty;
     bool dirtyAll = false;
 
+    // The file existed at open but nothing could be read from it: what the game wrote since was
+    // worked out from defaults, so the file's own values win once it can be read.
+    bool unreadAtOpen = false;
     std::string problem;
     int problemCount = 0;
     bool lockWaiting = false;
@@ -341,7 +344,7 @@ std::optional<Failure> Preferences::Impl::LoadRows(Values& loaded) {
 
 // The file cannot be written: read it without writing anything, the companions included. A file on a
 // read-only medium whose shared-memory index cannot be made is read as it stands.
-void Preferences::Impl::ReadWhatCanBeRead() {
+bool Preferences::Impl::ReadWhatCanBeRead() {
     const std::string uri = "file:" + file.string();
     for (const bool immutable : {false, true}) {
         sqlite3* reader = nullptr;
@@ -357,7 +360,7 @@ void Preferences::Impl::ReadWhatCanBeRead() {
             sqlite3_close_v2(reader);
             if (read) {
                 values = std::move(loaded);
-                return;
+                return true;
             }
         } else {
             sqlite3_close_v2(reader);
@@ -365,6 +368,7 @@ void Preferences::Impl::ReadWhatCanBeRead() {
     }
     log.Warning(
         fmt::format("The preferences file {} could not be read; the game starts from defaults", Describe()));
+    return false;
 }
 
 // Moves the damaged file aside and starts a fresh store at its place, holding what the game has in
@@ -421,7 +425,7 @@ void Preferences::Impl::Open() {
     if (!loaded.empty()) {
         values = std::move(loaded);
     } else if (Exists(file)) {
-        ReadWhatCanBeRead();
+        unreadAtOpen = !ReadWhatCanBeRead();
     }
     CannotSave(failure->reason, false);
 }
@@ -442,7 +446,14 @@ bool Preferences::Impl::Reconnect() {
         CannotSave(failure->reason, IsLock(failure->code));
         return false;
     }
-    if (!dirtyAll) {
+    if (unreadAtOpen) {
+        unreadAtOpen = false;
+        dirtyAll = false;
+        for (auto& [key, row] : fromFile) {
+            dirty.erase(key);
+            values.insert_or_assign(key, std::move(row));
+        }
+    } else if (!dirtyAll) {
         for (auto& [key, row] : values) {
             // Read from the file earlier, shown to the player: keep it even if the file lost it since.
             if (!dirty.count(key) && !fromFile.count(key)) {

@@ -105,7 +105,8 @@ TEST_P(PreferencesStorageFaultTest, ProgressSurvivesUntilTheStorageWorksAgain) {
     }
     Log again(Quiet());
     const Preferences reopened(_file, again);
-    EXPECT_EQ(reopened.GetInt("Fenwater_TotalCoins"), 1350);
+    // A total worked out from defaults (the file could not be read) must not replace the real one.
+    EXPECT_EQ(reopened.GetInt("Fenwater_TotalCoins"), c.readable ? 1350 : 1200);
     EXPECT_EQ(reopened.GetInt("Parking_UnlockedLevels"), 5);
     EXPECT_EQ(reopened.GetInt("SignLearning_UnlockedLevels"), 2);
     EXPECT_EQ(reopened.GetInt("QualityLevel"), 1);
