@@ -4,6 +4,9 @@
 
 #include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "game/ads/daily_rewards.h"
+#include "game/ads/daily_rewards_button.h"
+#include "game/ads/daily_rewards_panel.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -55,7 +58,11 @@
 #include "game/menus/vehicle_spawner.h"
 #include "game/menus/weather_selection_manager.h"
 #include "game/services/firebase_init.h"
+#include "game/services/platform_links.h"
+#include "game/services/settings_panel.h"
+#include "game/services/share_button.h"
 #include "packages/analytics/register_analytics_types.h"
+#include "packages/phone/register_phone_types.h"
 #include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
@@ -70,6 +77,7 @@ void RegisterTypes() {
         vehicle::RegisterTypes();
         tween::RegisterTypes();
         analytics::RegisterTypes();
+        phone::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -126,6 +134,12 @@ void RegisterTypes() {
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
         types.Register<FirebaseInit>("FirebaseInit");
+        types.Register<SettingsPanel>("SettingsPanel");
+        types.Register<ShareButton>("ShareButton");
+        types.Register<PlatformLinks>("PlatformLinks");
+        types.Register<DailyRewards>("DailyRewards");
+        types.Register<DailyRewardsPanel>("DailyRewardsPanel");
+        types.Register<DailyRewardsButton>("DailyRewardsButton");
     });
 }
 
