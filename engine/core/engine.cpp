@@ -348,6 +348,12 @@ void Engine::SetFocus(bool focus) {
                 [&] { c->WhenFocusChanged(focus); });
         }
     }
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
+        Guarded(
+            *_log, [] { return std::string("engine"); }, "OnFocusChanged",
+            [&] { extension->OnFocusChanged(focus); });
+    }
 }
 
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
