@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
@@ -127,6 +128,16 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// The file format write version in the database header (byte 18); 0 when it cannot be read.
+int WriteVersionOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[19] = {};
+    if (!in.read(header, sizeof header)) {
+        return 0;
+    }
+    return static_cast<unsigned char>(header[18]);
+}
+
 }  // namespace
 
 struct Preferences::Impl {
@@ -244,6 +255,10 @@ std::optional<Failure> Preferences::Impl::Connect(bool create, Values& loaded) {
         }
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
+        // A header that asks for a newer writer is the file's own doing, not the storage's.
+        if (WriteVersionOf(file) > 2) {
+            return Failure{SQLITE_CORRUPT, "its format is newer than this game can write"};
+        }
         return Failure{SQLITE_READONLY, "the file is read-only"};
     }
     // WAL with a full sync at every commit: a write that returned survives a crash or power loss.

@@ -125,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[19] = 3;  // a read version no reader understands
                        test::WriteFileBytes(file, bytes);
                    }},
+        DamageCase{"UnwritableFormat",
+                   [](const auto& file) {
+                       MakeRealStore(file);
+                       std::string bytes = test::ReadFileBytes(file);
+                       bytes[18] = 3;  // a write version no writer understands: readable, never writable
+                       test::WriteFileBytes(file, bytes);
+                   }},
         DamageCase{"OtherTableLayout",
                    [](const auto& file) { RunSql(file, "CREATE TABLE preferences (key TEXT, value);"); }},
         DamageCase{"ForeignDatabase",
