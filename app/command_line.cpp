@@ -44,6 +44,7 @@ class HelpFormatter : public CLI::Formatter {
         return wrapped + line;
     }
 };
+
 // Larger than any display, small enough that width × height × 4 bytes cannot overflow.
 constexpr int64_t kMaxWindowSide = 16384;
 

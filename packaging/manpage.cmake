@@ -1,5 +1,5 @@
 # Writes the manual page from the executable's own --help and --version, so the two never disagree.
-#   cmake -DPROGRAM=path/to/quillmark -DOUTPUT=quillmark.6 -P manpage.cmake
+#   cmake -DPROGRAM=path/to/quillmark -DOUTPUT=quillmark.6 -DDATE=YYYY-MM-DD -P manpage.cmake
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${PROGRAM} --help failed (${failed})")
@@ -63,7 +63,7 @@ if(NOT options MATCHES "\\\\-\\\\-help")
   message(FATAL_ERROR "no options found in the output of ${PROGRAM} --help")
 endif()
 
-file(WRITE ${OUTPUT} ".TH QUILLMARK 6 \"\" \"quillmark ${version}\" \"Games\"
+file(WRITE ${OUTPUT} ".TH QUILLMARK 6 \"${DATE}\" \"quillmark ${version}\" \"Games\"
 .SH NAME
 quillmark \\- a driving\\-school game
 .SH SYNOPSIS
