@@ -37,10 +37,12 @@ class SdlPlatform final : public EngineExtension {
     // Null until the overlay was first shown.
     DebugOverlay* Overlay() { return _overlay.get(); }
 
-    void OnPlatformEvents() override;
-    void OnEndFrame() override;
+    FramePhases Phases() const override { return {FramePhase::Input, FramePhase::EndOfFrame}; }
+    void RunPhase(FramePhase phase) override;
 
   private:
+    void OnPlatformEvents();
+    void OnEndFrame();
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
@@ -54,7 +56,7 @@ class SdlPlatform final : public EngineExtension {
     Engine& _engine;
     std::shared_ptr<SdlWindow> _window;
     RenderSystem* _render;
-    UiSystem* _interface;
+    UiSystem* _ui;
     std::unique_ptr<SdlGamepads> _gamepads;
     std::unique_ptr<DebugOverlay> _overlay;
     FramePacer::Clock::time_point _lastFrameEnd{};
