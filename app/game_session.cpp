@@ -23,6 +23,7 @@ void GameSession::CreateEngine() {
     options.contentDir = _options.contentDir;
     options.seed = _options.seed;
     options.logToTerminal = _options.logToTerminal;
+    options.captureLog = _options.captureLog;
     _engine = std::make_unique<engine::Engine>(std::move(options));
 }
 

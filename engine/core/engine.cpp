@@ -29,6 +29,7 @@ namespace {
 LogOptions MakeLogOptions(const EngineOptions& options) {
     LogOptions log;
     log.terminal = options.logToTerminal;
+    log.capture = options.captureLog;
     if (!options.dataDir.empty()) {
         log.file = options.dataDir / "logs" / "quillmark.log";
     }

@@ -40,6 +40,8 @@ struct EngineOptions {
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;
     bool logToTerminal = true;
+    // Keep every log message in memory (tests and the automation runner read the log back).
+    bool captureLog = false;
     // Open addresses with the system handler; otherwise they are only recorded.
     bool openAddresses = false;
     // Keep preferences in memory instead of the data dir (tests that need no file).

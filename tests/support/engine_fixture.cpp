@@ -27,6 +27,7 @@ void EngineFixture::RestartEngine() {
     options.contentDir = _contentDir;
     options.seed = 1234;
     options.logToTerminal = false;
+    options.captureLog = true;
     _engine = std::make_unique<engine::Engine>(options);
 }
 

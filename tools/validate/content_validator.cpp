@@ -132,6 +132,7 @@ class Checker {
         options.simulated = true;
         options.contentDir = contentDir;
         options.logToTerminal = false;
+        options.captureLog = true;
         options.inMemoryPreferences = true;
         return options;
     }
