@@ -231,7 +231,7 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(std::string_view 
     }
     scene->_unloading = true;
     auto op = std::make_shared<SceneOperation>(SceneOperation::Kind::Unload, std::string(name));
-    op->_scene = scene;
+    op->_scene = scene->Tracker();
     _unloads.push_back(op);
     return op;
 }
@@ -293,7 +293,9 @@ void SceneManager::Update() {
     }
     _unloadsScratch.swap(_unloads);
     for (auto& op : _unloadsScratch) {
-        Unload(*op->_scene);
+        if (Scene* scene = op->LoadedScene()) {
+            Unload(*scene);
+        }
         op->Complete(nullptr, _engine.GetLog());
     }
     _unloadsScratch.clear();
