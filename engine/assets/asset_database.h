@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/content_error.h"
+#include "engine/reflect/value_type.h"
 
 namespace qm::engine {
 
@@ -18,15 +19,15 @@ class Log;
 // Loads data assets by path once ("channels/LoadScene" from assets/channels/LoadScene.json, or
 // "templates/car" from templates/car.json) and shares them by reference for the whole run. A file
 // with any error is refused as a whole and reported as "file:line: message". Main thread only.
-class AssetDatabase {
+class AssetDatabase final : public AssetSource {
   public:
     AssetDatabase(const ContentReader& reader, Log& log, Engine* engine);
-    ~AssetDatabase();
+    ~AssetDatabase() override;
     AssetDatabase(const AssetDatabase&) = delete;
     AssetDatabase& operator=(const AssetDatabase&) = delete;
 
     // The asset, or null (errors logged once per path).
-    DataAsset* Load(std::string_view path);
+    DataAsset* Load(std::string_view path) override;
     template <class T>
     T* Load(std::string_view path) {
         return dynamic_cast<T*>(Load(path));

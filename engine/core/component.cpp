@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/type_registry.h"
+#include "engine/core/type_name.h"
 #include "engine/scene/scene.h"
 
 namespace qm::engine {

@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue_key.h"

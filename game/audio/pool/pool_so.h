@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "game/audio/pool/i_factory.h"
