@@ -85,6 +85,7 @@ void RoutineStartsOnEvents(benchmark::State& state) {
     }
     engine::Scene& scene = *e.Scenes().ActiveScene();
     std::vector<Restarting*> objects;
+    objects.reserve(200);
     for (int i = 0; i < 200; ++i) {
         objects.push_back(&scene.CreateObject("Restarting").Attach<Restarting>());
     }

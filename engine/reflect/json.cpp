@@ -394,7 +394,7 @@ void Write(std::string& out, const JsonValue& v, int indent, int depth) {
     const auto newline = [&](int d) {
         if (indent >= 0) {
             out += '\n';
-            out.append(static_cast<size_t>(indent * d), ' ');
+            out.append(static_cast<size_t>(indent) * static_cast<size_t>(d), ' ');
         }
     };
     switch (v.kind) {

@@ -47,7 +47,7 @@ TEST_F(RenderStatsTest, CountsTheSkyAndEachVisibleBoxOncePerPass) {
         Frames(1);
         ASSERT_TRUE(Stats().drawn) << "level " << c.level;
         EXPECT_EQ(Stats().counts.drawCalls, 1 + 2 * c.passes) << "level " << c.level;
-        EXPECT_EQ(Stats().counts.triangles, 1 + 2 * c.passes * box) << "level " << c.level;
+        EXPECT_EQ(Stats().counts.triangles, 1 + uint64_t{2} * c.passes * box) << "level " << c.level;
         EXPECT_GT(Stats().submitCpuNs, 0);
         EXPECT_GE(Stats().submitWallNs, Stats().submitCpuNs / 2);
         EXPECT_GT(Stats().gatherCpuNs, 0);

@@ -173,7 +173,7 @@ class AudioContentFixture : public EngineFixture {
                         hz, seconds));
     }
     void WriteCue(const std::string& name, bool looping, const std::string& mode,
-                  std::vector<std::string> clips) {
+                  const std::vector<std::string>& clips) {
         std::string list;
         for (const std::string& c : clips) {
             list += (list.empty() ? "\"asset:audio/clips/" : ", \"asset:audio/clips/") + c + "\"";

@@ -22,7 +22,7 @@ class ObjectivesTest : public GameplayFixture {
         Frames(1);
         PlaceCar({0.0f, 0.0f, -50.0f});
     }
-    int Results() { return Log().Count("Level Complete") + Log().Count("Level Fail"); }
+    size_t Results() { return Log().Count("Level Complete") + Log().Count("Level Fail"); }
     // Each Frames(1) is one fixed step of 1/60 s.
     void EnterAt(glm::vec3 velocity) { PlaceCar({50.0f, 0.0f, 0.0f}, velocity); }
     void Leave() { PlaceCar({0.0f, 0.0f, -50.0f}); }
@@ -58,13 +58,13 @@ TEST_F(ParkingTest, LeavingAfterTwoPointNineSecondsHidesTheBarAndStartsOver) {
     EnterAt({});
     Frames(2);
     EXPECT_LT(slider->Value(), 0.05f);
-    EXPECT_EQ(Results(), 0);
+    EXPECT_EQ(Results(), 0u);
 }
 
 TEST_F(ParkingTest, ThreeSecondsInsideCompletesOnceAndShowsTheEffect) {
     EnterAt({});
     Frames(180);
-    EXPECT_EQ(Results(), 0);
+    EXPECT_EQ(Results(), 0u);
     Frames(2);
     EXPECT_EQ(Log().Count("Level Complete"), 1);
     EXPECT_FALSE(slider->Owner().ActiveFlag());
@@ -80,7 +80,7 @@ TEST_F(ParkingTest, PauseFreezesTheBar) {
     manager->Pause();
     Frames(300);
     EXPECT_FLOAT_EQ(slider->Value(), before);
-    EXPECT_EQ(Results(), 0);
+    EXPECT_EQ(Results(), 0u);
     manager->Resume();
     Frames(10);
     EXPECT_GT(slider->Value(), before);
@@ -101,7 +101,7 @@ TEST_F(ParkingTest, OtherCollidersAreIgnored) {
     box.Attach<engine::BoxCollider>();
     Frames(240);
     EXPECT_FALSE(slider->Owner().ActiveFlag());
-    EXPECT_EQ(Results(), 0);
+    EXPECT_EQ(Results(), 0u);
 }
 
 struct SpeedCase {
@@ -119,7 +119,7 @@ TEST_P(SpeedLimitTest, EntrySpeedDecides) {
     // The car's velocity is read while the entry is decided; no damping acts on the body.
     Frames(1);
     EXPECT_EQ(Log().Count(GetParam().result), 1);
-    EXPECT_EQ(Results(), 1);
+    EXPECT_EQ(Results(), 1u);
     EXPECT_EQ(zone._signFollowed, std::string(GetParam().result) == "Level Complete");
 }
 
@@ -152,7 +152,7 @@ TEST_F(ObjectivesTest, StopZoneCompletesOnceBelowOneMetrePerSecondAndNeverFails)
     EnterAt({0.0f, 0.0f, 1.0f});  // exactly 1 m/s is not below
     Frames(20);
     EXPECT_FALSE(zone._signFollowed);
-    EXPECT_EQ(Results(), 0);
+    EXPECT_EQ(Results(), 0u);
     CarBody().SetVelocity({0.0f, 0.0f, 0.5f});
     Frames(2);
     EXPECT_TRUE(zone._signFollowed);
@@ -160,7 +160,7 @@ TEST_F(ObjectivesTest, StopZoneCompletesOnceBelowOneMetrePerSecondAndNeverFails)
     Frames(60);
     Leave();
     Frames(5);
-    EXPECT_EQ(Results(), 1);
+    EXPECT_EQ(Results(), 1u);
     EXPECT_EQ(Log().Count("Level Fail"), 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(ObjectivesTest, CheckpointsAndCoinsVanishForTheCarOnly) {
     EXPECT_FALSE(checkpoint.Owner().ActiveFlag());
     EXPECT_FALSE(coin.Owner().ActiveFlag());
     EXPECT_EQ(game::CoinsManager::TotalCoins(), coins);
-    EXPECT_EQ(Results(), 0);
+    EXPECT_EQ(Results(), 0u);
 }
 
 TEST_F(ObjectivesTest, FinishAndFailZones) {
