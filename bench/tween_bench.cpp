@@ -107,7 +107,7 @@ void TweenStep(benchmark::State& state, bool sequences) {
     const size_t running = runner.ActiveCount();
     for (auto _ : state) {
         w.engine->GetTime().BeginFrame();
-        runner.OnTweens();
+        runner.Step();
     }
     if (runner.ActiveCount() != running) {
         state.SkipWithError("tweens ended during the run");

@@ -127,7 +127,7 @@ void UiHitTest(benchmark::State& state) {
     }
     engine::LayoutPass pass;
     engine::UiFrame frame;
-    pass.Run(w.E(), w.ui->ScreenSize(), w.ui->Metrics(), frame);
+    pass.Run(w.E(), w.ui->Canvases(), w.ui->ScreenSize(), w.ui->Metrics(), frame);
     uint32_t i = 0;
     int hits = 0;
     for (auto _ : state) {

@@ -44,6 +44,8 @@
 #include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
 #include "game/services/firebase_init.h"
+#include "packages/analytics/register_analytics_types.h"
+#include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
 
@@ -55,6 +57,8 @@ void RegisterTypes() {
         engine::RegisterEngineTypes();
         vcam::RegisterTypes();
         vehicle::RegisterTypes();
+        tween::RegisterTypes();
+        analytics::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");

@@ -313,7 +313,7 @@ void AudioSystem::FollowListener(double dt) {
     _hasListenerPosition = true;
 }
 
-void AudioSystem::OnLateFrame() {
+void AudioSystem::RunPhase(FramePhase) {
     Sync();
     const double dt = _engine.GetTime().UnscaledDeltaTime();
     FollowListener(dt);

@@ -51,7 +51,8 @@ class AudioSystem final : public EngineExtension {
     AudioListener* ActiveListener() const { return _listeners.empty() ? nullptr : _listeners.back(); }
     const ListenerState& Listener() const { return _listener; }
 
-    void OnLateFrame() override;
+    FramePhases Phases() const override { return {FramePhase::AudioListener}; }
+    void RunPhase(FramePhase) override;
 
     // Used by AudioSource while it is live.
     void Register(AudioSource& source);

@@ -8,6 +8,12 @@
 
 namespace qm::engine {
 
+Component::~Component() {
+    if (_listedIn) {
+        _listedIn->LeaveHookLists(*this);
+    }
+}
+
 Transform& Component::GetTransform() const {
     return _owner->GetTransform();
 }

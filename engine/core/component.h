@@ -18,10 +18,12 @@ class Transform;
 // disabled); WhenEnabled each time it becomes enabled and active; WhenStarted once, at the next start
 // pass after the first enable; EveryFixedStep / EveryFrame while enabled and active; WhenDisabled each
 // time it stops being enabled and active; WhenDestroyed once, at destruction, if it was created.
+// The engine calls EveryFixedStep and EveryFrame only on components whose type overrides them: the
+// base bodies tell it the component has nothing to do there.
 class Component : public Object {
   public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     SceneObject& Owner() const { return *_owner; }
     Transform& GetTransform() const;
@@ -43,8 +45,8 @@ class Component : public Object {
     virtual void WhenCreated() {}
     virtual void WhenEnabled() {}
     virtual void WhenStarted() {}
-    virtual void EveryFixedStep() {}
-    virtual void EveryFrame() {}
+    virtual void EveryFixedStep() { _noFixedStep = true; }
+    virtual void EveryFrame() { _noEveryFrame = true; }
     virtual void WhenDisabled() {}
     virtual void WhenDestroyed() {}
     virtual void WhenTriggerEntered(Collider&) {}
@@ -64,7 +66,13 @@ class Component : public Object {
     bool _live = false;
     bool _started = false;
     bool _destroyed = false;
+    bool _noFixedStep = false;
+    bool _noEveryFrame = false;
     int _routineCount = 0;
+    // Places in the engine's per-frame hook lists while running (-1: not listed).
+    int32_t _fixedSlot = -1;
+    int32_t _frameSlot = -1;
+    Engine* _listedIn = nullptr;
     // Bumped when the owner stops all its routines; older routines then end.
     uint32_t _routineEpoch = 0;
 };

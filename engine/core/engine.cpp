@@ -6,6 +6,7 @@
 #include "engine/assets/content_reader.h"
 #include "engine/assets/object_template.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/extension_catalog.h"
 #include "engine/core/guard.h"
 #include "engine/core/lifecycle.h"
 #include "engine/input/input.h"
@@ -85,12 +86,75 @@ void Engine::Shutdown() {
     _scenes->Shutdown();
     _routines->StopAll();
     _assets->Shutdown();
+    for (auto& members : _phaseMembers) {
+        members.clear();
+    }
     _extensions.clear();
     _extensionsByType.clear();
     _log->Flush();
 }
 
+void Engine::Install(std::unique_ptr<EngineExtension> extension) {
+    const FramePhases phases = extension->Phases();
+    for (size_t p = 0; p < kFramePhaseCount; ++p) {
+        if (phases.Has(static_cast<FramePhase>(p))) {
+            _phaseMembers[p].push_back(extension.get());
+        }
+    }
+    _extensions.push_back(std::move(extension));
+}
+
+void Engine::InstallCatalogued() {
+    if (!_cataloguedInstalled) {
+        _cataloguedInstalled = true;
+        ExtensionCatalog::Global().InstallInto(*this);
+    }
+}
+
+namespace {
+
+const char* PhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Input:
+            return "input";
+        case FramePhase::SceneUpdates:
+            return "scene updates";
+        case FramePhase::FixedStep:
+            return "fixed step";
+        case FramePhase::EveryFrame:
+            return "every frame";
+        case FramePhase::Routines:
+            return "routines";
+        case FramePhase::Tweens:
+            return "tweens";
+        case FramePhase::Cameras:
+            return "cameras";
+        case FramePhase::InterfaceLayout:
+            return "interface layout";
+        case FramePhase::AudioListener:
+            return "audio listener";
+        case FramePhase::Render:
+            return "render";
+        case FramePhase::EndOfFrame:
+            return "end of frame";
+    }
+    return "frame";
+}
+
+}  // namespace
+
+void Engine::RunPhase(FramePhase phase) {
+    std::vector<EngineExtension*>& members = _phaseMembers[static_cast<size_t>(phase)];
+    for (size_t e = 0; e < members.size(); ++e) {
+        EngineExtension* extension = members[e];  // by index: a phase may install an extension
+        Guarded(
+            *_log, [&] { return std::string("engine extension"); }, PhaseName(phase),
+            [&] { extension->RunPhase(phase); });
+    }
+}
+
 bool Engine::Boot() {
+    InstallCatalogued();
     if (!_scenes->LoadBuildList()) {
         return false;
     }
@@ -145,23 +209,6 @@ void Engine::RunStartPass() {
 
 namespace {
 
-template <class F>
-void VisitLive(SceneObject& object, Log& log, const char* hook, F& f) {
-    if (!object.ActiveFlag() || object.IsBuilding()) {
-        return;
-    }
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component* c = object.ComponentAt(i);
-        if (c->IsRunning() && c->HasStarted()) {
-            Guarded(
-                log, [&] { return c->DebugPath(); }, hook, [&] { f(*c); });
-        }
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        VisitLive(*object.Child(i), log, hook, f);
-    }
-}
-
 void VisitAll(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
     visit(object);
     for (size_t i = 0; i < object.ChildCount(); ++i) {
@@ -171,17 +218,36 @@ void VisitAll(SceneObject& object, const std::function<void(SceneObject&)>& visi
 
 }  // namespace
 
-template <class F>
-void Engine::ForEachLive(F&& f, const char* hook) {
-    for (size_t s = 0; s < _scenes->SceneCount(); ++s) {
-        Scene* scene = _scenes->SceneAt(s);
-        if (!scene->IsActivated()) {
-            continue;
-        }
-        for (size_t r = 0; r < scene->RootCount(); ++r) {
-            VisitLive(*scene->Root(r), *_log, hook, f);
-        }
+void Engine::JoinHookLists(Component& component) {
+    if (component._listedIn && component._listedIn != this) {
+        component._listedIn->LeaveHookLists(component);
     }
+    component._listedIn = this;
+    if (!component._noFixedStep) {
+        _fixedStepHooks.Join(component, component._fixedSlot);
+    }
+    if (!component._noEveryFrame) {
+        _frameHooks.Join(component, component._frameSlot);
+    }
+}
+
+void Engine::LeaveHookLists(Component& component) {
+    if (component._listedIn != this) {
+        return;
+    }
+    _fixedStepHooks.Leave(component._fixedSlot);
+    _frameHooks.Leave(component._frameSlot);
+    component._listedIn = nullptr;
+}
+
+template <class F>
+void Engine::RunHooks(HookRoster& roster, F&& f, const char* hook) {
+    roster.Run([&](Component& c) {
+        if (c.IsRunning() && c.HasStarted()) {
+            Guarded(
+                *_log, [&] { return c.DebugPath(); }, hook, [&] { f(c); });
+        }
+    });
 }
 
 void Engine::RunDestroyQueue() {
@@ -206,39 +272,49 @@ void Engine::RunDestroyQueue() {
 void Engine::RunFrame() {
     _time->BeginFrame();
     _input->BeginFrame();
-    for (size_t e = 0; e < _extensions.size(); ++e) {
-        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-        extension->OnPlatformEvents();
-    }
+    RunPhase(FramePhase::Input);
+
     DrainMainQueue();
     _scenes->Update();
     RunStartPass();
+    RunPhase(FramePhase::SceneUpdates);
+
     for (int i = 0; i < _time->FixedStepsDue(); ++i) {
-        ForEachLive([](Component& c) { c.EveryFixedStep(); }, "EveryFixedStep");
-        for (size_t e = 0; e < _extensions.size(); ++e) {
-            EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-            extension->OnFixedStep();
-        }
+        RunHooks(
+            _fixedStepHooks,
+            [this](Component& c) {
+                if (c._noFixedStep) {
+                    _fixedStepHooks.Leave(c._fixedSlot);  // its type has no fixed-step work
+                } else {
+                    c.EveryFixedStep();
+                }
+            },
+            "EveryFixedStep");
+        RunPhase(FramePhase::FixedStep);
     }
-    ForEachLive([](Component& c) { c.EveryFrame(); }, "EveryFrame");
+
+    RunHooks(
+        _frameHooks,
+        [this](Component& c) {
+            if (c._noEveryFrame) {
+                _frameHooks.Leave(c._frameSlot);
+            } else {
+                c.EveryFrame();
+            }
+        },
+        "EveryFrame");
+    RunPhase(FramePhase::EveryFrame);
+
     _routines->Update();
-    for (size_t e = 0; e < _extensions.size(); ++e) {
-        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-        extension->OnTweens();
-    }
-    for (size_t e = 0; e < _extensions.size(); ++e) {
-        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-        extension->OnLateFrame();
-    }
-    for (size_t e = 0; e < _extensions.size(); ++e) {
-        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-        extension->OnRender();
-    }
+    RunPhase(FramePhase::Routines);
+    RunPhase(FramePhase::Tweens);
+    RunPhase(FramePhase::Cameras);
+    RunPhase(FramePhase::InterfaceLayout);
+    RunPhase(FramePhase::AudioListener);
+    RunPhase(FramePhase::Render);
+
     RunDestroyQueue();
-    for (size_t e = 0; e < _extensions.size(); ++e) {
-        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
-        extension->OnEndFrame();
-    }
+    RunPhase(FramePhase::EndOfFrame);
 }
 
 void Engine::SetFocus(bool focus) {
@@ -246,7 +322,32 @@ void Engine::SetFocus(bool focus) {
         return;
     }
     _app->SetFocus(focus);
-    ForEachLive([focus](Component& c) { c.WhenFocusChanged(focus); }, "WhenFocusChanged");
+    // A snapshot of who hears it, so a receiver that changes the tree repeats or skips no one.
+    std::vector<Ref<Component>> hearers;
+    for (size_t s = 0; s < _scenes->SceneCount(); ++s) {
+        Scene* scene = _scenes->SceneAt(s);
+        if (!scene->IsActivated()) {
+            continue;
+        }
+        for (size_t r = 0; r < scene->RootCount(); ++r) {
+            VisitAll(*scene->Root(r), [&](SceneObject& o) {
+                for (size_t i = 0; i < o.ComponentCount(); ++i) {
+                    Component* c = o.ComponentAt(i);
+                    if (c->IsRunning() && c->HasStarted()) {
+                        hearers.emplace_back(c);
+                    }
+                }
+            });
+        }
+    }
+    for (const Ref<Component>& ref : hearers) {
+        Component* c = ref.Get();
+        if (c && c->IsRunning()) {
+            Guarded(
+                *_log, [&] { return c->DebugPath(); }, "WhenFocusChanged",
+                [&] { c->WhenFocusChanged(focus); });
+        }
+    }
 }
 
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const {

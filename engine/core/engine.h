@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine_extension.h"
+#include "engine/core/hook_roster.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
@@ -72,8 +74,9 @@ class Engine {
 
     // Reads the build list and loads scene 0. False if either fails (logged).
     bool Boot();
-    // One frame: platform events, main-thread queue and scene operations, start pass, fixed steps,
-    // EveryFrame, routines, tweens, late frame, render, deferred destruction.
+    // One frame, phase by phase in FramePhase's order: input, scene updates (main-thread queue, scene
+    // operations, start pass), fixed steps, EveryFrame, routines, tweens, cameras, interface layout,
+    // audio listener, render, end of frame (deferred destruction first).
     void RunFrame();
     void RunFrames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -117,13 +120,16 @@ class Engine {
     // Engine use by lifecycle code.
     void QueueStart(Component& component);
     void QueueDestroy(SceneObject& object);
+    // A component became live (joins the fixed-step and frame lists its type takes part in) or stopped.
+    void JoinHookLists(Component& component);
+    void LeaveHookLists(Component& component);
 
-    // Adds a frame subsystem (owned). Returns it for convenience.
+    // Adds a frame subsystem (owned); it joins the phases it declares. Returns it for convenience.
     template <class T>
     T& AddExtension(std::unique_ptr<T> extension) {
         T& ref = *extension;
         _extensionsByType[typeid(T)] = extension.get();
-        _extensions.push_back(std::move(extension));
+        Install(std::move(extension));
         return ref;
     }
     template <class T>
@@ -133,14 +139,20 @@ class Engine {
     }
 
   private:
+    void Install(std::unique_ptr<EngineExtension> extension);
+    void RunPhase(FramePhase phase);
+    void InstallCatalogued();
     void DrainMainQueue();
     void RunStartPass();
     template <class F>
-    void ForEachLive(F&& f, const char* hook);
+    void RunHooks(HookRoster& roster, F&& f, const char* hook);
     void RunDestroyQueue();
     std::unique_ptr<SceneObject> BuildCopy(const ObjectTemplate& templ);
 
     EngineOptions _options;
+    // Before the scenes, so they outlive every component listed in them.
+    HookRoster _fixedStepHooks;
+    HookRoster _frameHooks;
     std::unique_ptr<Log> _log;
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<Random> _random;
@@ -154,6 +166,8 @@ class Engine {
     std::unique_ptr<Input> _input;
     std::vector<std::unique_ptr<EngineExtension>> _extensions;
     std::unordered_map<std::type_index, EngineExtension*> _extensionsByType;
+    std::array<std::vector<EngineExtension*>, kFramePhaseCount> _phaseMembers;
+    bool _cataloguedInstalled = false;
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _mainQueue;

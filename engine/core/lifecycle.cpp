@@ -39,6 +39,9 @@ void Lifecycle::ActivateComponent(Component& component) {
     }
     if (component._enabled && !component._live && owner.IsLive()) {
         component._live = true;
+        if (Scene* scene = owner.GetScene()) {
+            scene->GetEngine().JoinHookLists(component);
+        }
         RunHook(component, "WhenEnabled", [&] { component.WhenEnabled(); });
         if (!component._started && component._live) {
             if (Scene* scene = owner.GetScene()) {
@@ -53,6 +56,9 @@ void Lifecycle::DeactivateComponent(Component& component) {
         return;
     }
     component._live = false;
+    if (component._listedIn) {
+        component._listedIn->LeaveHookLists(component);
+    }
     RunHook(component, "WhenDisabled", [&] { component.WhenDisabled(); });
 }
 

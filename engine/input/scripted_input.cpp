@@ -54,7 +54,7 @@ void ScriptedInput::Click(glm::vec2 position) {
         Action{Action::Kind::Pointer, {}, 0.0f, Key::Unknown, {PointerInput::Kind::Up, 0, position}});
 }
 
-void ScriptedInput::OnPlatformEvents() {
+void ScriptedInput::RunPhase(FramePhase) {
     for (const Action& a : _now) {
         switch (a.kind) {
             case Action::Kind::Axis:

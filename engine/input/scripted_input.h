@@ -30,7 +30,8 @@ class ScriptedInput final : public EngineExtension {
     // in the one after; the UI hears it too.
     void Click(glm::vec2 position);
 
-    void OnPlatformEvents() override;
+    FramePhases Phases() const override { return {FramePhase::Input}; }
+    void RunPhase(FramePhase) override;
 
   private:
     struct Action {

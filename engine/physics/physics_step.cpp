@@ -17,7 +17,7 @@ namespace qm::engine {
 using internal::BodyState;
 using internal::ColliderState;
 
-void PhysicsWorld::OnFixedStep() {
+void PhysicsWorld::RunPhase(FramePhase) {
     Step(static_cast<float>(_engine.GetTime().FixedDeltaTime()));
 }
 

@@ -72,9 +72,10 @@ class PhysicsWorld final : public EngineExtension {
     // Trigger pairs inside each other after the last step.
     size_t TriggerPairCount() const;
 
-    // One step of `seconds` (what OnFixedStep does with the engine's fixed step).
+    // One step of `seconds` (what each fixed step does with the engine's fixed step).
     void Step(float seconds);
-    void OnFixedStep() override;
+    FramePhases Phases() const override { return {FramePhase::FixedStep}; }
+    void RunPhase(FramePhase) override;
     void OnShutdown() override;
 
     // Packages use: Bullet's world, up to date (see Flush), for actions of their own such as ray-cast

@@ -7,6 +7,7 @@
 
 #include "engine/reflect/content_error.h"
 #include "engine/reflect/json.h"
+#include "engine/reflect/value_digest.h"
 
 namespace qm::engine {
 
@@ -75,6 +76,11 @@ class ValueType {
     // For arrays: the type of the elements, and the address of element `index` (null past the end).
     virtual const ValueType* ElementType() const { return nullptr; }
     virtual void* Element(void* /*slot*/, size_t /*index*/) const { return nullptr; }
+    // The size of the value when its bytes are the whole value (numbers, flags, vectors, colours,
+    // enums), so that comparing them compares values; 0 for values that own memory or point elsewhere.
+    virtual size_t PlainBytes() const { return 0; }
+    // Adds the value to `digest`: equal values, equal digests. The default goes through Write.
+    virtual void AddToDigest(const void* slot, ValueDigest& digest) const;
 };
 
 }  // namespace qm::engine

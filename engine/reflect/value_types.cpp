@@ -33,6 +33,22 @@ class SimpleType final : public ValueType {
         return _read(json, *static_cast<T*>(slot), context);
     }
     JsonValue Write(const void* slot) const override { return _write(*static_cast<const T*>(slot)); }
+    size_t PlainBytes() const override {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            return sizeof(T);
+        } else {
+            return 0;
+        }
+    }
+    void AddToDigest(const void* slot, ValueDigest& digest) const override {
+        if constexpr (std::is_same_v<T, std::string>) {
+            digest.Add(std::string_view(*static_cast<const std::string*>(slot)));
+        } else if constexpr (std::is_trivially_copyable_v<T>) {
+            digest.Bytes(slot, sizeof(T));
+        } else {
+            ValueType::AddToDigest(slot, digest);
+        }
+    }
 
   private:
     const char* _name;
@@ -340,6 +356,20 @@ JsonValue EnumValueType::Write(const void* slot) const {
         }
     }
     return JsonValue::Int(value);
+}
+
+void ValueType::AddToDigest(const void* slot, ValueDigest& digest) const {
+    digest.Add(std::string_view(WriteJson(Write(slot))));
+}
+
+void ReferenceValueType::AddToDigest(const void* slot, ValueDigest& digest) const {
+    digest.Add(reinterpret_cast<uintptr_t>(Target(slot)));
+}
+
+void RecordValueType::AddToDigest(const void* slot, ValueDigest& digest) const {
+    for (const FieldInfo& f : *_fields) {
+        f.type->AddToDigest(f.address(const_cast<void*>(slot)), digest);
+    }
 }
 
 int EnumValueType::Get(const void* slot) const {

@@ -49,6 +49,8 @@ class EnumValueType final : public ValueType {
     bool Read(const JsonValue& json, void* slot, ReadContext& context) const override;
     JsonValue Write(const void* slot) const override;
     const EnumNames& Names() const { return _names; }
+    size_t PlainBytes() const override { return _size; }
+    void AddToDigest(const void* slot, ValueDigest& digest) const override { digest.Add(Get(slot)); }
 
   private:
     int Get(const void* slot) const;
@@ -69,6 +71,7 @@ class ReferenceValueType : public ValueType {
     bool Read(const JsonValue& json, void* slot, ReadContext& context) const override;
     bool WantsComponent() const override { return _isComponent; }
     bool IsAsset() const { return _isAsset; }
+    void AddToDigest(const void* slot, ValueDigest& digest) const override;
 
   protected:
     // The referenced object of a slot, if set.
@@ -148,6 +151,15 @@ class ArrayValueType final : public ValueType {
         }
     }
     const ValueType* ElementType() const override { return &TypeOf<T>(); }
+    void AddToDigest(const void* slot, ValueDigest& digest) const override {
+        auto& vec = *static_cast<const std::vector<T>*>(slot);
+        digest.Add(vec.size());
+        if constexpr (!std::is_same_v<T, bool>) {
+            for (const T& element : vec) {
+                TypeOf<T>().AddToDigest(&element, digest);
+            }
+        }
+    }
     void* Element(void* slot, size_t index) const override {
         auto& vec = *static_cast<std::vector<T>*>(slot);
         return index < vec.size() ? ElementSlot(vec, index) : nullptr;
@@ -175,6 +187,7 @@ class RecordValueType final : public ValueType {
     bool Read(const JsonValue& json, void* slot, ReadContext& context) const override;
     JsonValue Write(const void* slot) const override;
     void NameReferences(void* slot, std::string_view field) const override;
+    void AddToDigest(const void* slot, ValueDigest& digest) const override;
     const std::vector<FieldInfo>& Fields() const { return *_fields; }
 
   private:

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/value_types.h"
+#include "engine/render/render_registration.h"
 
 namespace qm::engine {
 
@@ -36,6 +37,9 @@ class Camera final : public Component {
     glm::mat4 ViewMatrix() const;
     // Right-handed projection for a width/height `aspect`, depth -1..1.
     glm::mat4 ProjectionMatrix(float aspect) const;
+
+    void WhenEnabled() override { JoinRenderGather(*this); }
+    void WhenDisabled() override { LeaveRenderGather(*this); }
 
     static void Reflect(TypeBuilder<Camera>& t) {
         t.Field("fieldOfView", &Camera::fieldOfView)

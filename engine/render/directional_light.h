@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/value_types.h"
+#include "engine/render/render_registration.h"
 
 namespace qm::engine {
 
@@ -14,6 +15,9 @@ class DirectionalLight final : public Component {
     // Multiplies the colour; 1 is a clear midday sun.
     float intensity = 1.0f;
     bool castShadows = true;
+
+    void WhenEnabled() override { JoinRenderGather(*this); }
+    void WhenDisabled() override { LeaveRenderGather(*this); }
 
     static void Reflect(TypeBuilder<DirectionalLight>& t) {
         t.Field("color", &DirectionalLight::color)

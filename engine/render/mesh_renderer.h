@@ -4,6 +4,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shape.h"
+#include "engine/render/render_registration.h"
 
 namespace qm::engine {
 
@@ -13,6 +14,9 @@ class MeshRenderer final : public Component {
     MeshShape mesh;
     Material material;
     bool castShadows = true;
+
+    void WhenEnabled() override { JoinRenderGather(*this); }
+    void WhenDisabled() override { LeaveRenderGather(*this); }
 
     static void Reflect(TypeBuilder<MeshRenderer>& t) {
         t.Field("mesh", &MeshRenderer::mesh)

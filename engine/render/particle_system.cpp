@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_quality.h"
+#include "engine/render/render_registration.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {
@@ -36,6 +37,7 @@ glm::vec4 ParticleSystem::Spawn(bool anywhere) {
 }
 
 void ParticleSystem::WhenEnabled() {
+    JoinRenderGather(*this);
     if (_random == 0) {
         _random = Id() * 0x2545f4914f6cdd1dull + 1;
     }
@@ -43,6 +45,10 @@ void ParticleSystem::WhenEnabled() {
     if (playOnEnable) {
         Play();
     }
+}
+
+void ParticleSystem::WhenDisabled() {
+    LeaveRenderGather(*this);
 }
 
 void ParticleSystem::EveryFrame() {

@@ -55,6 +55,7 @@ class ParticleSystem final : public Component {
     void Simulate(float dt);
 
     void WhenEnabled() override;
+    void WhenDisabled() override;
     void EveryFrame() override;
 
     static void Reflect(TypeBuilder<ParticleSystem>& t) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <typeindex>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,17 +16,21 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/reflect/value_digest.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/point_light.h"
+#include "engine/render/render_registration.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
 #include "engine/render/ui/ui_painter.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/tree_order.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw_item.h"
@@ -35,41 +40,6 @@
 namespace qm::engine {
 
 namespace {
-
-// FNV-1a over the bytes of what is drawn: equal signatures mean an identical picture.
-class Hasher {
-  public:
-    void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            _h = (_h ^ p[i]) * 1099511628211ull;
-        }
-    }
-    template <class T>
-    void Add(const T& value) {
-        Bytes(&value, sizeof(T));
-    }
-    void Add(const Color& c) { Bytes(&c, sizeof(float) * 4); }
-    void Add(const std::string& s) {
-        Add(s.size());
-        Bytes(s.data(), s.size());
-    }
-    uint64_t Value() const { return _h; }
-
-  private:
-    uint64_t _h = 1469598103934665603ull;
-};
-
-void HashMaterial(Hasher& h, const Material& m) {
-    h.Add(m.color);
-    h.Add(m.emissive);
-    h.Add(m.emissiveIntensity);
-    h.Add(m.texture);
-    h.Add(m.textureScale);
-    h.Add(m.shininess);
-    h.Add(m.specular);
-    h.Add(m.unlit);
-}
 
 // The UI font: a copy shipped in content wins; otherwise the system's DejaVu Sans.
 std::string ReadFont(const Engine& engine, const std::string& file) {
@@ -82,35 +52,6 @@ std::string ReadFont(const Engine& engine, const std::string& file) {
     return out.str();
 }
 
-void HashUi(Hasher& h, const std::vector<UiDrawItem>& items) {
-    h.Add(items.size());
-    for (const UiDrawItem& item : items) {
-        if (!item.graphic || !item.rect) {
-            continue;
-        }
-        h.Add(reinterpret_cast<uintptr_t>(item.graphic));
-        h.Add(item.graphic->FinalColor());
-        h.Add(item.rect->PassMatrix());
-        h.Add(item.rect->LocalRect());
-        h.Add(item.clipped);
-        h.Add(item.clip);
-        if (item.graphic->Kind() == GraphicKind::Image) {
-            const auto& image = static_cast<const Image&>(*item.graphic);
-            h.Add(image.sprite);
-            h.Add(image.fillAmount);
-            h.Add(image.fillMethod);
-            h.Add(image.fillOrigin);
-            h.Add(image.fillClockwise);
-        } else {
-            const auto& text = static_cast<const Text&>(*item.graphic);
-            h.Add(text.text);
-            h.Add(text.fontSize);
-            h.Add(text.alignment);
-            h.Add(text.wrap);
-        }
-    }
-}
-
 float CosHalfAngle(float degrees) {
     return std::cos(glm::radians(std::clamp(degrees, 0.1f, 179.0f) * 0.5f));
 }
@@ -121,6 +62,79 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
     : _engine(engine), _renderer(std::move(renderer)), _interface(engine.FindExtension<UiSystem>()) {
     ApplyQuality();
     AttachUi();
+    // What was enabled before the render step existed; later ones register themselves.
+    engine.ForEachObject([this](SceneObject& object) {
+        for (size_t i = 0; i < object.ComponentCount(); ++i) {
+            if (Component* c = object.ComponentAt(i); c->IsRunning()) {
+                AddDrawn(*c);
+            }
+        }
+    });
+}
+
+void JoinRenderGather(Component& component) {
+    if (auto* render = component.GetEngine().FindExtension<RenderSystem>()) {
+        render->AddDrawn(component);
+    }
+}
+
+void LeaveRenderGather(Component& component) {
+    if (auto* render = component.GetEngine().FindExtension<RenderSystem>()) {
+        render->RemoveDrawn(component);
+    }
+}
+
+void RenderSystem::AddDrawn(Component& component) {
+    const std::type_info& type = typeid(component);
+    DrawnKind kind;
+    if (type == typeid(MeshRenderer)) {
+        kind = DrawnKind::Mesh;
+    } else if (type == typeid(Camera)) {
+        kind = DrawnKind::Camera;
+    } else if (type == typeid(PointLight)) {
+        kind = DrawnKind::PointLight;
+    } else if (type == typeid(SpotLight)) {
+        kind = DrawnKind::SpotLight;
+    } else if (type == typeid(DirectionalLight)) {
+        kind = DrawnKind::DirectionalLight;
+    } else if (type == typeid(SceneLighting)) {
+        kind = DrawnKind::Lighting;
+    } else if (type == typeid(ParticleSystem)) {
+        kind = DrawnKind::Particles;
+    } else {
+        return;
+    }
+    for (const Drawn& d : _drawnList) {
+        if (d.component.Get() == &component) {
+            return;
+        }
+    }
+    _drawnList.push_back(Drawn{Ref<Component>(&component), kind, PlanFor(component)});
+    _drawnSorted = false;
+}
+
+void RenderSystem::RemoveDrawn(Component& component) {
+    std::erase_if(_drawnList, [&](const Drawn& d) { return d.component.Get() == &component; });
+}
+
+const FieldDigestPlan* RenderSystem::PlanFor(const Component& component) {
+    const std::type_info& type = typeid(component);
+    // By address first: comparing type_info objects may compare their names.
+    for (const auto& [known, plan] : _plans) {
+        if (known == &type) {
+            return plan.get();
+        }
+    }
+    for (const auto& [known, plan] : _plans) {
+        if (*known == type) {
+            return plan.get();
+        }
+    }
+    const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(type));
+    std::unique_ptr<FieldDigestPlan> plan =
+        info ? std::make_unique<FieldDigestPlan>(*info, static_cast<const Object*>(&component)) : nullptr;
+    _plans.emplace_back(&type, std::move(plan));
+    return _plans.back().second.get();
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -139,7 +153,11 @@ void RenderSystem::AttachUi() {
     _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
 }
 
-void RenderSystem::OnPlatformEvents() {
+void RenderSystem::RunPhase(FramePhase phase) {
+    phase == FramePhase::Input ? OnInput() : OnRender();
+}
+
+void RenderSystem::OnInput() {
     if (_interface && _renderer->DrawsUi()) {
         _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
     }
@@ -163,116 +181,136 @@ void RenderSystem::ApplyQuality() {
     }
 }
 
-void RenderSystem::GatherObject(const SceneObject& object) {
-    if (!object.ActiveFlag() || object.IsBuilding() || object.IsDestroyPending()) {
-        return;
-    }
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        const Component* c = object.ComponentAt(i);
-        if (!c->IsRunning()) {
-            continue;
-        }
-        const std::type_info& type = typeid(*c);
-        const Transform& t = object.GetTransform();
-        if (type == typeid(MeshRenderer)) {
-            const auto& mr = static_cast<const MeshRenderer&>(*c);
-            RenderDraw d;
-            d.shape = mr.mesh;
-            d.material = &mr.material;
-            d.world = t.WorldMatrix();
-            d.centre = glm::vec3(d.world[3]);
-            const glm::vec3 scale = t.WorldScale();
-            d.radius =
-                BoundingRadius(mr.mesh) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-            d.castShadows = mr.castShadows;
-            _frame.draws.push_back(d);
-        } else if (type == typeid(Camera)) {
-            const auto& cam = static_cast<const Camera&>(*c);
-            RenderView v;
-            v.view = cam.ViewMatrix();
-            v.fieldOfView = cam.fieldOfView;
-            v.nearClip = cam.nearClip;
-            v.farClip = cam.farClip;
-            v.position = t.Position();
-            v.clear = cam.clear;
-            v.clearColor = cam.clearColor;
-            v.skyTop = cam.skyTop;
-            v.skyHorizon = cam.skyHorizon;
-            _sortedViews.emplace_back(cam.depth, v);
-        } else if (type == typeid(PointLight)) {
-            const auto& pl = static_cast<const PointLight&>(*c);
-            RenderLight l;
-            l.kind = LightKind::Point;
-            l.position = t.Position();
-            l.color = pl.color;
-            l.intensity = pl.intensity;
-            l.range = std::max(pl.range, 0.01f);
-            _frame.lights.push_back(l);
-        } else if (type == typeid(SpotLight)) {
-            const auto& sl = static_cast<const SpotLight&>(*c);
-            RenderLight l;
-            l.kind = LightKind::Spot;
-            l.position = t.Position();
-            l.direction = glm::normalize(t.Forward());
-            l.color = sl.color;
-            l.intensity = sl.intensity;
-            l.range = std::max(sl.range, 0.01f);
-            l.cosOuter = CosHalfAngle(sl.spotAngle);
-            l.cosInner = CosHalfAngle(sl.spotAngle * (1.0f - std::clamp(sl.softness, 0.0f, 1.0f)));
-            _frame.lights.push_back(l);
-        } else if (type == typeid(DirectionalLight)) {
-            const auto& dl = static_cast<const DirectionalLight&>(*c);
-            RenderEnvironment& env = _frame.environment;
-            if (!env.hasSun) {
-                env.hasSun = true;
-                env.sunDirection = glm::normalize(t.Forward());
-                env.sunColor = dl.color;
-                env.sunIntensity = dl.intensity;
-                env.sunShadows = dl.castShadows;
-            }
-        } else if (type == typeid(SceneLighting)) {
-            const auto* sl = static_cast<const SceneLighting*>(c);
-            if (!_anyLighting) {
-                _anyLighting = sl;
-            }
-            if (!_activeLighting && object.GetScene() == _engine.Scenes().ActiveScene()) {
-                _activeLighting = sl;
-            }
-        } else if (type == typeid(ParticleSystem)) {
-            const auto& ps = static_cast<const ParticleSystem&>(*c);
-            if (ps.AliveCount() == 0) {
-                continue;
-            }
-            RenderParticles p;
-            p.kind = ps.kind;
-            p.origin = t.Position();
-            p.velocity = glm::vec3(0.0f, -ps.speed, 0.0f) + ps.wind;
-            p.size = ps.size;
-            p.color = ps.color;
-            p.particles = ps.Particles().data();
-            p.count = ps.AliveCount();
-            _frame.particles.push_back(p);
+namespace {
+
+// Live, and neither it nor a parent is waiting to be destroyed.
+bool Shown(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (o->IsDestroyPending()) {
+            return false;
         }
     }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        GatherObject(*object.Child(i));
-    }
+    return object.IsLive();
 }
+
+}  // namespace
 
 void RenderSystem::Gather() {
     _frame.Clear();
     _sortedViews.clear();
-    SceneManager& scenes = _engine.Scenes();
+    _gathered.clear();
     _activeLighting = nullptr;
     _anyLighting = nullptr;
-    for (size_t s = 0; s < scenes.SceneCount(); ++s) {
-        const Scene* scene = scenes.SceneAt(s);
-        if (!scene->IsActivated()) {
+    if (!_drawnSorted) {
+        std::erase_if(_drawnList, [](const Drawn& d) { return !d.component.IsSet(); });
+        const SceneManager& scenes = _engine.Scenes();
+        std::stable_sort(_drawnList.begin(), _drawnList.end(), [&](const Drawn& a, const Drawn& b) {
+            return TreeOrderBefore(scenes, a.component.Get()->Owner(), b.component.Get()->Owner());
+        });
+        _drawnSorted = true;
+    }
+    for (const Drawn& drawn : _drawnList) {
+        const Component* c = drawn.component.Get();
+        if (!c || !c->IsRunning() || !Shown(c->Owner())) {
             continue;
         }
-        for (size_t r = 0; r < scene->RootCount(); ++r) {
-            GatherObject(*scene->Root(r));
+        const SceneObject& object = c->Owner();
+        const Transform& t = object.GetTransform();
+        switch (drawn.kind) {
+            case DrawnKind::Mesh: {
+                const auto& mr = static_cast<const MeshRenderer&>(*c);
+                RenderDraw d;
+                d.shape = mr.mesh;
+                d.material = &mr.material;
+                d.world = t.WorldMatrix();
+                d.centre = glm::vec3(d.world[3]);
+                const glm::vec3 scale = t.WorldScale();
+                d.radius = BoundingRadius(mr.mesh) *
+                           std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+                d.castShadows = mr.castShadows;
+                _frame.draws.push_back(d);
+                break;
+            }
+            case DrawnKind::Camera: {
+                const auto& cam = static_cast<const Camera&>(*c);
+                RenderView v;
+                v.view = cam.ViewMatrix();
+                v.fieldOfView = cam.fieldOfView;
+                v.nearClip = cam.nearClip;
+                v.farClip = cam.farClip;
+                v.position = t.Position();
+                v.clear = cam.clear;
+                v.clearColor = cam.clearColor;
+                v.skyTop = cam.skyTop;
+                v.skyHorizon = cam.skyHorizon;
+                _sortedViews.emplace_back(cam.depth, v);
+                break;
+            }
+            case DrawnKind::PointLight: {
+                const auto& pl = static_cast<const PointLight&>(*c);
+                RenderLight l;
+                l.kind = LightKind::Point;
+                l.position = t.Position();
+                l.color = pl.color;
+                l.intensity = pl.intensity;
+                l.range = std::max(pl.range, 0.01f);
+                _frame.lights.push_back(l);
+                break;
+            }
+            case DrawnKind::SpotLight: {
+                const auto& sl = static_cast<const SpotLight&>(*c);
+                RenderLight l;
+                l.kind = LightKind::Spot;
+                l.position = t.Position();
+                l.direction = glm::normalize(t.Forward());
+                l.color = sl.color;
+                l.intensity = sl.intensity;
+                l.range = std::max(sl.range, 0.01f);
+                l.cosOuter = CosHalfAngle(sl.spotAngle);
+                l.cosInner = CosHalfAngle(sl.spotAngle * (1.0f - std::clamp(sl.softness, 0.0f, 1.0f)));
+                _frame.lights.push_back(l);
+                break;
+            }
+            case DrawnKind::DirectionalLight: {
+                const auto& dl = static_cast<const DirectionalLight&>(*c);
+                RenderEnvironment& env = _frame.environment;
+                if (!env.hasSun) {
+                    env.hasSun = true;
+                    env.sunDirection = glm::normalize(t.Forward());
+                    env.sunColor = dl.color;
+                    env.sunIntensity = dl.intensity;
+                    env.sunShadows = dl.castShadows;
+                }
+                break;
+            }
+            case DrawnKind::Lighting: {
+                const auto* sl = static_cast<const SceneLighting*>(c);
+                if (!_anyLighting) {
+                    _anyLighting = sl;
+                }
+                if (!_activeLighting && object.GetScene() == _engine.Scenes().ActiveScene()) {
+                    _activeLighting = sl;
+                }
+                break;
+            }
+            case DrawnKind::Particles: {
+                const auto& ps = static_cast<const ParticleSystem&>(*c);
+                if (ps.AliveCount() == 0) {
+                    continue;  // nothing drawn
+                }
+                RenderParticles p;
+                p.kind = ps.kind;
+                p.origin = t.Position();
+                p.velocity = glm::vec3(0.0f, -ps.speed, 0.0f) + ps.wind;
+                p.size = ps.size;
+                p.color = ps.color;
+                p.particles = ps.Particles().data();
+                p.count = ps.AliveCount();
+                _frame.particles.push_back(p);
+                break;
+            }
         }
+        _gathered.push_back(&drawn);
     }
     // The active scene's lighting wins over any other loaded scene's.
     if (const SceneLighting* sl = _activeLighting ? _activeLighting : _anyLighting) {
@@ -309,60 +347,40 @@ void RenderSystem::SetOverlay(std::function<void()> draw, std::function<bool()> 
     _forceRedraw = true;
 }
 
-uint64_t RenderSystem::Signature() const {
-    Hasher h;
+// Equal signatures mean an identical picture: what is drawn, where, and every reflected field of it,
+// so a field added to a drawn component or graphic takes part without being listed here.
+uint64_t RenderSystem::Signature() {
+    ValueDigest h;
     h.Add(_renderer->DrawableSize());
     h.Add(_qualityLevel);
-    for (const RenderView& v : _frame.views) {
-        h.Add(v.view);
-        h.Add(v.fieldOfView);
-        h.Add(v.nearClip);
-        h.Add(v.farClip);
-        h.Add(v.clear);
-        h.Add(v.clearColor);
-        h.Add(v.skyTop);
-        h.Add(v.skyHorizon);
+    h.Add(_gathered.size());
+    for (const Drawn* drawn : _gathered) {
+        const Component& c = *drawn->component.Get();
+        h.Add(drawn->kind);
+        h.Add(c.Owner().GetTransform().WorldMatrix());
+        if (drawn->plan) {
+            drawn->plan->AddTo(static_cast<const Object*>(&c), h);
+        }
     }
-    const RenderEnvironment& e = _frame.environment;
-    h.Add(e.hasSun);
-    h.Add(e.sunDirection);
-    h.Add(e.sunColor);
-    h.Add(e.sunIntensity);
-    h.Add(e.sunShadows);
-    h.Add(e.ambientSky);
-    h.Add(e.ambientGround);
-    h.Add(e.ambientIntensity);
-    h.Add(e.fogColor);
-    h.Add(e.fogDensity);
-    h.Add(e.overrideSky);
-    h.Add(e.skyTop);
-    h.Add(e.skyHorizon);
-    h.Add(e.stars);
-    for (const RenderLight& l : _frame.lights) {
-        h.Add(l.kind);
-        h.Add(l.position);
-        h.Add(l.direction);
-        h.Add(l.color);
-        h.Add(l.intensity);
-        h.Add(l.range);
-        h.Add(l.cosInner);
-        h.Add(l.cosOuter);
-    }
-    for (const RenderDraw& d : _frame.draws) {
-        h.Add(d.shape.kind);
-        h.Add(d.shape.size);
-        h.Add(d.shape.radius);
-        h.Add(d.shape.segments);
-        h.Add(d.world);
-        h.Add(d.castShadows);
-        HashMaterial(h, *d.material);
-    }
+    h.Add(reinterpret_cast<uintptr_t>(_activeLighting ? _activeLighting : _anyLighting));
     if (_interface) {
-        HashUi(h, _interface->DrawList());
+        const std::vector<UiDrawItem>& items = _interface->DrawList();
+        h.Add(items.size());
+        for (const UiDrawItem& item : items) {
+            if (!item.graphic || !item.rect) {
+                continue;
+            }
+            h.Add(reinterpret_cast<uintptr_t>(item.graphic));
+            h.Add(item.graphic->FinalColor());
+            h.Add(item.rect->PassMatrix());
+            h.Add(item.rect->LocalRect());
+            h.Add(item.clipped);
+            h.Add(item.clip);
+            if (const FieldDigestPlan* plan = PlanFor(*item.graphic)) {
+                plan->AddTo(static_cast<const Object*>(item.graphic), h);
+            }
+        }
     }
-    h.Add(_frame.draws.size());
-    h.Add(_frame.lights.size());
-    h.Add(_frame.views.size());
     return h.Value();
 }
 

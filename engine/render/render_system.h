@@ -7,8 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine_extension.h"
+#include "engine/core/ref.h"
+#include "engine/reflect/field_digest.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
@@ -20,13 +25,15 @@ class UiSystem;
 class SceneLighting;
 class UiPainter;
 class SceneObject;
+class Component;
 
-// Engine extension that draws the loaded scenes each frame through a Renderer: it gathers enabled
-// cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene, then
-// the UI over them, and redraws only when something visible changed (any transform, material,
-// light, camera or UI change, live particles, a resize or an explicit request), so a still
-// menu costs almost nothing. With a renderer that draws the UI it reports the screen size to
-// the UI system and gives it the real font's text metrics (DejaVu Sans).
+// Engine extension that draws the loaded scenes each frame through a Renderer: it gathers the running
+// cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene (they
+// register while enabled), then the UI over them, and redraws only when something visible changed:
+// the transform or any reflected field of a drawn component or graphic, what is drawn, live
+// particles, a resize or an explicit request. So a still menu costs almost nothing. With a renderer that
+// draws the UI it reports the screen size to the UI system and gives it the real font's text metrics (DejaVu
+// Sans).
 class RenderSystem final : public EngineExtension {
   public:
     RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer);
@@ -53,14 +60,20 @@ class RenderSystem final : public EngineExtension {
     // The cost of the last frame's render step.
     const RenderStats& Stats() const { return _stats; }
 
-    void OnPlatformEvents() override;
-    void OnRender() override;
+    // Drawn components register while running (see render_registration.h).
+    void AddDrawn(Component& component);
+    void RemoveDrawn(Component& component);
+
+    FramePhases Phases() const override { return {FramePhase::Input, FramePhase::Render}; }
+    void RunPhase(FramePhase phase) override;
     void OnShutdown() override;
 
   private:
+    void OnInput();
+    void OnRender();
     void Gather();
-    void GatherObject(const SceneObject& object);
-    uint64_t Signature() const;
+    uint64_t Signature();
+    const FieldDigestPlan* PlanFor(const Component& component);
     void AttachUi();
     void PaintUi();
     void ApplyQuality();
@@ -72,6 +85,26 @@ class RenderSystem final : public EngineExtension {
     std::function<void()> _overlayDraw;
     std::function<bool()> _overlayVisible;
     bool _overlayWasVisible = false;
+    enum class DrawnKind : uint8_t {
+        Mesh,
+        Camera,
+        PointLight,
+        SpotLight,
+        DirectionalLight,
+        Lighting,
+        Particles
+    };
+    struct Drawn {
+        Ref<Component> component;
+        DrawnKind kind;
+        const FieldDigestPlan* plan;
+    };
+    // In tree order once sorted; sorted again after a change of membership.
+    std::vector<Drawn> _drawnList;
+    bool _drawnSorted = true;
+    // This frame's gathered entries, for the signature.
+    std::vector<const Drawn*> _gathered;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<FieldDigestPlan>>> _plans;
     RenderFrame _frame;
     const SceneLighting* _activeLighting = nullptr;
     const SceneLighting* _anyLighting = nullptr;

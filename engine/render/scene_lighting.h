@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/value_types.h"
+#include "engine/render/render_registration.h"
 
 namespace qm::engine {
 
@@ -23,6 +24,9 @@ class SceneLighting final : public Component {
     Color skyHorizon{0.72f, 0.84f, 0.95f, 1.0f};
     // Brightness of stars in the upper sky, 0..1 (night).
     float stars = 0.0f;
+
+    void WhenEnabled() override { JoinRenderGather(*this); }
+    void WhenDisabled() override { LeaveRenderGather(*this); }
 
     static void Reflect(TypeBuilder<SceneLighting>& t) {
         t.Field("ambientSky", &SceneLighting::ambientSky)

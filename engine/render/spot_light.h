@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/value_types.h"
+#include "engine/render/render_registration.h"
 
 namespace qm::engine {
 
@@ -15,6 +16,9 @@ class SpotLight final : public Component {
     float range = 25.0f;
     float spotAngle = 50.0f;
     float softness = 0.4f;
+
+    void WhenEnabled() override { JoinRenderGather(*this); }
+    void WhenDisabled() override { LeaveRenderGather(*this); }
 
     static void Reflect(TypeBuilder<SpotLight>& t) {
         t.Field("color", &SpotLight::color)

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/reflect/operation_call.h"
-#include "engine/ui/listener_list.h"
 #include "engine/ui/selectable.h"
 
 namespace qm::engine {
@@ -20,7 +20,7 @@ class Button final : public Selectable {
     bool CanBePressed() const { return IsInteractable(); }
 
     // C++ listeners, called after the author bindings on every click.
-    ListenerList<>& ClickListeners() { return _clickListeners; }
+    CallbackList<void()>& ClickListeners() { return _clickListeners; }
 
     void Press() override { Click(); }
     void WhenClicked(const PointerData&) override { Click(); }
@@ -32,7 +32,7 @@ class Button final : public Selectable {
   private:
     void ClickOperation() { Click(); }
 
-    ListenerList<> _clickListeners{"click listener"};
+    CallbackList<void()> _clickListeners{"click listener"};
 };
 
 }  // namespace qm::engine

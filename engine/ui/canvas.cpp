@@ -5,8 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm::engine {
 
@@ -25,6 +27,24 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
 void Canvas::WhenCreated() {
     if (!FindUiRect(Owner())) {
         Owner().Attach<UiRect>();
+    }
+}
+
+void Canvas::WhenEnabled() {
+    if (UiSystem* ui = GetEngine().FindExtension<UiSystem>()) {
+        ui->AddCanvas(*this);
+    }
+}
+
+void Canvas::WhenDisabled() {
+    if (_listedIn) {
+        _listedIn->RemoveCanvas(*this);
+    }
+}
+
+Canvas::~Canvas() {
+    if (_listedIn) {
+        _listedIn->RemoveCanvas(*this);
     }
 }
 

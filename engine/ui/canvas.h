@@ -7,6 +7,8 @@
 
 namespace qm::engine {
 
+class UiSystem;
+
 // The root of a UI tree, drawn over the whole screen. Its object's UiRect spans the screen in
 // canvas units: with `scaleFromReference`, one unit is a pixel of `referenceResolution` and the
 // scale factor blends (in log space, by `matchWidthOrHeight` 0 = width .. 1 = height) between the
@@ -33,6 +35,10 @@ class Canvas final : public Component {
 
     // A canvas needs a rectangle; one is added when its object has none.
     void WhenCreated() override;
+    // The UI system lays out the canvases that are running, without searching the tree for them.
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    ~Canvas() override;
 
     static void Reflect(TypeBuilder<Canvas>& t) {
         t.Field("scaleFromReference", &Canvas::scaleFromReference)
@@ -42,6 +48,8 @@ class Canvas final : public Component {
     }
 
   private:
+    friend class UiSystem;
+    UiSystem* _listedIn = nullptr;
     glm::vec2 _screen{1920.0f, 1080.0f};
     float _scaleFactor = 1.0f;
 };

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/ref.h"
-#include "engine/ui/listener_list.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/value_call.h"
@@ -39,7 +39,7 @@ class Slider final : public Selectable {
     float NormalizedValue() const;
     void SetNormalizedValue(float normalized);
 
-    ListenerList<float>& ValueChangedListeners() { return _listeners; }
+    CallbackList<void(float)>& ValueChangedListeners() { return _listeners; }
 
     // Engine use (layout pass): drives the fill and handle anchors from the value.
     void UpdateVisuals();
@@ -72,7 +72,7 @@ class Slider final : public Selectable {
     void SetFromPointer(const PointerData& data);
     void Set(float newValue, bool notify);
 
-    ListenerList<float> _listeners{"slider value listener"};
+    CallbackList<void(float)> _listeners{"slider value listener"};
 };
 
 }  // namespace qm::engine

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/ref.h"
-#include "engine/ui/listener_list.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/value_call.h"
 
@@ -28,7 +28,7 @@ class Toggle final : public Selectable {
     // Moves the toggle to another group (or none), registering it there while it is enabled.
     void SetGroup(ToggleGroup* newGroup);
 
-    ListenerList<bool>& ValueChangedListeners() { return _listeners; }
+    CallbackList<void(bool)>& ValueChangedListeners() { return _listeners; }
 
     void Press() override;
     void WhenClicked(const PointerData&) override { Press(); }
@@ -49,7 +49,7 @@ class Toggle final : public Selectable {
     void Set(bool on, bool notify);
     void ShowGraphic();
 
-    ListenerList<bool> _listeners{"toggle value listener"};
+    CallbackList<void(bool)> _listeners{"toggle value listener"};
 };
 
 }  // namespace qm::engine

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/internal/focus_navigator.h"
@@ -30,7 +31,11 @@ UiSystem::UiSystem(Engine& engine)
       _router(std::make_unique<PointerRouter>()),
       _focus(std::make_unique<FocusNavigator>()) {}
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    for (Canvas* canvas : _canvases) {
+        canvas->_listedIn = nullptr;
+    }
+}
 
 void UiSystem::SetScreenSize(glm::vec2 pixels) {
     if (pixels.x > 0.0f && pixels.y > 0.0f) {
@@ -55,7 +60,25 @@ const TextMetrics& UiSystem::Metrics() const {
 }
 
 void UiSystem::RunPass() {
-    _pass->Run(_engine, _screen, *_metrics, *_frame);
+    _pass->Run(_engine, _canvases, _screen, *_metrics, *_frame);
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+    if (canvas._listedIn == this) {
+        return;
+    }
+    if (canvas._listedIn) {
+        canvas._listedIn->RemoveCanvas(canvas);
+    }
+    canvas._listedIn = this;
+    _canvases.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    if (canvas._listedIn == this) {
+        std::erase(_canvases, &canvas);
+        canvas._listedIn = nullptr;
+    }
 }
 
 void UiSystem::ForceLayoutUpdate() {
@@ -138,7 +161,7 @@ bool UiSystem::RunShortcuts() {
     return pressed;
 }
 
-void UiSystem::OnLateFrame() {
+void UiSystem::RunPhase(FramePhase) {
     const float realDelta = _engine.GetTime().UnscaledDeltaTime();
     RunPass();
     _handling.swap(_queue);

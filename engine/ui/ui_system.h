@@ -15,6 +15,7 @@
 namespace qm::engine {
 
 class ApproximateTextMetrics;
+class Canvas;
 class Engine;
 class FocusNavigator;
 class KeyShortcut;
@@ -25,8 +26,8 @@ class SceneObject;
 class Selectable;
 class TextMetrics;
 
-// The UI's frame step (late frame, after tweens): lays out every canvas, handles the queued
-// pointer and navigation input against that layout, moves scroll views, and steps the widgets'
+// The UI's frame step (the interface layout phase, after tweens and cameras): lays out every canvas, handles
+// the queued pointer and navigation input against that layout, moves scroll views, and steps the widgets'
 // colour transitions, all on real time. The Engine adds it at construction; find it with
 // engine.FindExtension<UiSystem>().
 class UiSystem final : public EngineExtension {
@@ -44,7 +45,7 @@ class UiSystem final : public EngineExtension {
     glm::vec2 ScreenSize() const { return _screen; }
 
     // Input, called on the main thread by the input layer from the platform-events step (or by
-    // tests and scripts): queued in order and handled at the next late-frame step.
+    // tests and scripts): queued in order and handled at the next interface layout phase.
     void QueuePointer(const PointerEvent& event);
     void QueueNavigation(const NavigationEvent& event);
 
@@ -76,9 +77,15 @@ class UiSystem final : public EngineExtension {
     // Shortcuts register while enabled; a key going down this frame presses the widget of the
     // newest one a click would reach.
     void AddShortcut(KeyShortcut& shortcut);
+    // Canvases register while enabled; the layout pass starts from them.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    // The running canvases, in the order they were enabled.
+    const std::vector<Canvas*>& Canvases() const { return _canvases; }
     void RemoveShortcut(KeyShortcut& shortcut);
 
-    void OnLateFrame() override;
+    FramePhases Phases() const override { return {FramePhase::InterfaceLayout}; }
+    void RunPhase(FramePhase) override;
     void OnShutdown() override;
 
   private:
@@ -100,6 +107,7 @@ class UiSystem final : public EngineExtension {
     std::vector<Input> _queue;
     std::vector<Input> _handling;
     std::vector<KeyShortcut*> _shortcuts;
+    std::vector<Canvas*> _canvases;
     std::vector<KeyShortcut*> _firing;
 };
 

@@ -4,12 +4,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue_key.h"
 #include "game/audio/audio_cue_so.h"
-#include "game/audio/result_callback_list.h"
 
 namespace qm::game {
 
@@ -25,10 +25,10 @@ class AudioCueEventChannelSO : public engine::DataAsset {
         "An AudioCue finish event was requested, but nobody picked it up. Check why there is no AudioManager "
         "already loaded, and make sure it's listening on this AudioCue Event channel.";
 
-    ResultCallbackList<AudioCueKey, AudioCueSO*, AudioConfigurationSO*, glm::vec3> OnAudioCuePlayRequested{
+    engine::CallbackList<AudioCueKey(AudioCueSO*, AudioConfigurationSO*, glm::vec3)> OnAudioCuePlayRequested{
         "OnAudioCuePlayRequested"};
-    ResultCallbackList<bool, AudioCueKey> OnAudioCueStopRequested{"OnAudioCueStopRequested"};
-    ResultCallbackList<bool, AudioCueKey> OnAudioCueFinishRequested{"OnAudioCueFinishRequested"};
+    engine::CallbackList<bool(AudioCueKey)> OnAudioCueStopRequested{"OnAudioCueStopRequested"};
+    engine::CallbackList<bool(AudioCueKey)> OnAudioCueFinishRequested{"OnAudioCueFinishRequested"};
 
     // The play warning for a cue named `cueName`.
     static std::string PlayNobodyListening(const std::string& cueName);

@@ -23,6 +23,10 @@ void AudioManager::WhenCreated() {
 }
 
 void AudioManager::WhenEnabled() {
+    if (_subscribed) {
+        return;
+    }
+    _subscribed = true;
     _sfxEventChannel->OnAudioCuePlayRequested.Subscribe(this, &AudioManager::PlayAudioCue);
     _sfxEventChannel->OnAudioCueStopRequested.Subscribe(this, &AudioManager::StopAudioCue);
     _sfxEventChannel->OnAudioCueFinishRequested.Subscribe(this, &AudioManager::FinishAudioCue);
@@ -31,29 +35,31 @@ void AudioManager::WhenEnabled() {
     _masterVolumeEventChannel->OnEventRaised.Subscribe(this, &AudioManager::ChangeMasterVolume);
     _musicVolumeEventChannel->OnEventRaised.Subscribe(this, &AudioManager::ChangeMusicVolume);
     _sfxVolumeEventChannel->OnEventRaised.Subscribe(this, &AudioManager::ChangeSFXVolume);
-    ++_subscriptions;
 }
 
-void AudioManager::WhenDestroyed() {
-    for (; _subscriptions > 0; --_subscriptions) {
-        if (AudioCueEventChannelSO* sfx = _sfxEventChannel.Get()) {
-            sfx->OnAudioCuePlayRequested.Unsubscribe(this, &AudioManager::PlayAudioCue);
-            sfx->OnAudioCueStopRequested.Unsubscribe(this, &AudioManager::StopAudioCue);
-            sfx->OnAudioCueFinishRequested.Unsubscribe(this, &AudioManager::FinishAudioCue);
-        }
-        if (AudioCueEventChannelSO* music = _musicEventChannel.Get()) {
-            music->OnAudioCuePlayRequested.Unsubscribe(this, &AudioManager::PlayMusicTrack);
-            music->OnAudioCueStopRequested.Unsubscribe(this, &AudioManager::StopMusic);
-        }
-        if (FloatEventChannelSO* master = _masterVolumeEventChannel.Get()) {
-            master->OnEventRaised.Unsubscribe(this, &AudioManager::ChangeMasterVolume);
-        }
-        if (FloatEventChannelSO* music = _musicVolumeEventChannel.Get()) {
-            music->OnEventRaised.Unsubscribe(this, &AudioManager::ChangeMusicVolume);
-        }
-        if (FloatEventChannelSO* sfx = _sfxVolumeEventChannel.Get()) {
-            sfx->OnEventRaised.Unsubscribe(this, &AudioManager::ChangeSFXVolume);
-        }
+// Destruction disables the manager first, so this is the one place the subscriptions end.
+void AudioManager::WhenDisabled() {
+    if (!_subscribed) {
+        return;
+    }
+    _subscribed = false;
+    if (AudioCueEventChannelSO* sfx = _sfxEventChannel.Get()) {
+        sfx->OnAudioCuePlayRequested.Unsubscribe(this, &AudioManager::PlayAudioCue);
+        sfx->OnAudioCueStopRequested.Unsubscribe(this, &AudioManager::StopAudioCue);
+        sfx->OnAudioCueFinishRequested.Unsubscribe(this, &AudioManager::FinishAudioCue);
+    }
+    if (AudioCueEventChannelSO* music = _musicEventChannel.Get()) {
+        music->OnAudioCuePlayRequested.Unsubscribe(this, &AudioManager::PlayMusicTrack);
+        music->OnAudioCueStopRequested.Unsubscribe(this, &AudioManager::StopMusic);
+    }
+    if (FloatEventChannelSO* master = _masterVolumeEventChannel.Get()) {
+        master->OnEventRaised.Unsubscribe(this, &AudioManager::ChangeMasterVolume);
+    }
+    if (FloatEventChannelSO* music = _musicVolumeEventChannel.Get()) {
+        music->OnEventRaised.Unsubscribe(this, &AudioManager::ChangeMusicVolume);
+    }
+    if (FloatEventChannelSO* sfx = _sfxVolumeEventChannel.Get()) {
+        sfx->OnEventRaised.Unsubscribe(this, &AudioManager::ChangeSFXVolume);
     }
 }
 

@@ -84,9 +84,10 @@ class AudioManager : public engine::Component {
 
     // Makes a new vault, prewarms the pool and places its root under this object.
     void WhenCreated() override;
+    // Subscribes every handler once; disabling removes them all, so a manager switched off and on
+    // again handles each request once.
     void WhenEnabled() override;
-    // Subscriptions end only here, so enabling again subscribes every handler once more.
-    void WhenDestroyed() override;
+    void WhenDisabled() override;
 
     static void Reflect(engine::TypeBuilder<AudioManager>& t) {
         t.Field("_pool", &AudioManager::_pool)
@@ -117,8 +118,7 @@ class AudioManager : public engine::Component {
     SoundEmitterVault _soundEmitterVault;
     engine::Ref<SoundEmitter> _musicSoundEmitter;
     engine::AssetRef<AudioCueSO> _musicCue;
-    // Times the handlers were subscribed, so that destruction removes every registration.
-    int _subscriptions = 0;
+    bool _subscribed = false;
 };
 
 }  // namespace qm::game

@@ -4,12 +4,12 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/routine.h"
 #include "game/audio/audio_configuration_so.h"
-#include "game/core/callback_list.h"
 #include "packages/tween/tween.h"
 
 namespace qm::game {
@@ -23,7 +23,7 @@ class SoundEmitter : public engine::Component {
     static constexpr const char* kNoConfiguration =
         "A sound emitter was asked to play without an audio configuration; the request was refused.";
 
-    CallbackList<SoundEmitter*> OnSoundFinishedPlaying{"OnSoundFinishedPlaying"};
+    engine::CallbackList<void(SoundEmitter*)> OnSoundFinishedPlaying{"OnSoundFinishedPlaying"};
 
     // Sets the clip, applies `settings`, moves to `position` (world), sets the loop flag, rewinds and
     // plays, replacing whatever played before (its notification is cancelled). A clip that is none

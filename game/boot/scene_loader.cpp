@@ -33,6 +33,8 @@ void SceneLoader::SetupSceneLoad(GameSceneSO* locationToLoad, bool showLoading, 
     showLoadingScreen = showLoading;
     shouldFadeScreen = fadeScreen;
     isLoading = true;
+    // The progress of the previous change must not show while this one fades out.
+    sceneLoadProgress = 0.0f;
     StartRoutine(UnloadPreviousScene());
 }
 
@@ -43,7 +45,8 @@ engine::Routine SceneLoader::UnloadPreviousScene() {
     if (showLoadingScreen) {
         toggleLoadingScreen->RaiseEvent(true);
     }
-    co_await engine::WaitSeconds{fadeDuration};
+    // Real time: a change asked for while the game is paused (time scale 0) must still happen.
+    co_await engine::WaitRealSeconds{fadeDuration};
 
     // Checked before anything is unloaded, so a bad name leaves the current scene in place.
     if (!CanLoad(sceneToLoad.Get())) {

@@ -20,7 +20,7 @@ class SceneOperation;
 namespace qm::game {
 
 // The only component that loads and unloads content scenes. A change: fade out and show the
-// loading screen (as requested); after fadeDuration of game time unload the content scene loaded
+// loading screen (as requested); after fadeDuration of real time unload the content scene loaded
 // last and load the requested one with activation held; once loaded, wait 2 s of real time;
 // activate; make it the active scene; hide the loading screen, fade in and raise onSceneReady.
 // Requests that arrive during a change are dropped. A scene that cannot be loaded (not in the build
@@ -33,7 +33,8 @@ class SceneLoader : public engine::Component {
     // Real time between a scene reaching 0.9 and its activation.
     static constexpr double kSettlingSeconds = 2.0;
 
-    // Progress of the load under way, 0..1, read every frame by the loading screen.
+    // Progress of the change under way, 0..1, read every frame by the loading screen: 0 from the
+    // moment a request is accepted until its load begins to advance.
     float sceneLoadProgress = 0.0f;
     engine::AssetRef<LoadEventChannelSO> loadSceneChannel;
     engine::AssetRef<BoolEventChannelSO> toggleLoadingScreen;
@@ -44,7 +45,7 @@ class SceneLoader : public engine::Component {
     engine::AssetRef<GameSceneSO> currentlyLoadedScene;
     bool showLoadingScreen = false;
     bool shouldFadeScreen = false;
-    // Seconds of each fade and of the game-time wait before unloading.
+    // Seconds of each fade and of the real-time wait before unloading.
     float fadeDuration = 0.5f;
     // From accepting a request until its scene is active (or the change is abandoned).
     bool isLoading = false;

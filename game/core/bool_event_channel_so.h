@@ -1,15 +1,15 @@
 #pragma once
 
+#include "engine/core/callback_list.h"
 #include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
-#include "game/core/callback_list.h"
 
 namespace qm::game {
 
 // A channel carrying one bool. Raised with nobody subscribed it does nothing.
 class BoolEventChannelSO : public engine::DataAsset {
   public:
-    CallbackList<bool> OnEventRaised{"OnEventRaised"};
+    engine::CallbackList<void(bool)> OnEventRaised{"OnEventRaised"};
 
     void RaiseEvent(bool value);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/callback_list.h"
+#include "engine/core/callback_list.h"
 
 namespace qm::engine {
 class Log;
@@ -18,7 +18,7 @@ class CoinsManager {
 
     // Called with the new total when a write changes it, before the value is stored: a callback
     // must use its argument, not read TotalCoins().
-    inline static CallbackList<int> OnCoinsChanged{"OnCoinsChanged"};
+    inline static engine::CallbackList<void(int)> OnCoinsChanged{"OnCoinsChanged"};
 
     // The stored total, 0 when absent.
     static int TotalCoins();

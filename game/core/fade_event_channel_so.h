@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/callback_list.h"
 #include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/value_types.h"
-#include "game/core/callback_list.h"
 
 namespace qm::game {
 
@@ -14,7 +14,7 @@ class FadeEventChannelSO : public engine::DataAsset {
     static constexpr engine::Color kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
     static constexpr engine::Color kTransparentBlack{0.0f, 0.0f, 0.0f, 0.0f};
 
-    CallbackList<bool, float, engine::Color> OnEventRaised{"OnEventRaised"};
+    engine::CallbackList<void(bool, float, engine::Color)> OnEventRaised{"OnEventRaised"};
 
     // Towards transparent black over `duration` seconds.
     void FadeIn(float duration);

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
-#include "game/core/callback_list.h"
 
 namespace qm::game {
 
@@ -18,7 +18,7 @@ class LoadEventChannelSO : public engine::DataAsset {
         "A Scene loading was requested, but nobody picked it up. Check why there is no SceneLoader already "
         "present, and make sure it's listening on this Load Event channel.";
 
-    CallbackList<GameSceneSO*, bool, bool> OnLoadingRequested{"OnLoadingRequested"};
+    engine::CallbackList<void(GameSceneSO*, bool, bool)> OnLoadingRequested{"OnLoadingRequested"};
 
     // Calls every registration with the arguments unchanged; with none, logs kNobodyListening at
     // information level instead.

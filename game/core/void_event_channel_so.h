@@ -1,15 +1,15 @@
 #pragma once
 
+#include "engine/core/callback_list.h"
 #include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
-#include "game/core/callback_list.h"
 
 namespace qm::game {
 
 // A channel without arguments. Raised with nobody subscribed it does nothing.
 class VoidEventChannelSO : public engine::DataAsset {
   public:
-    CallbackList<> OnEventRaised{"OnEventRaised"};
+    engine::CallbackList<void()> OnEventRaised{"OnEventRaised"};
 
     void RaiseEvent();
 

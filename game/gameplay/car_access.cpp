@@ -1,7 +1,5 @@
 #include "game/gameplay/car_access.h"
 
-#include <glm/geometric.hpp>
-
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -12,37 +10,34 @@
 
 namespace qm::game {
 
-namespace {
-constexpr float kMetresPerSecondToKmh = 3.6f;
-}
-
 engine::SceneObject* cars::VehicleAtRoot(const engine::Collider& collider) {
     engine::SceneObject& root = collider.Owner().Root();
-    return root.Tag() == "Car" || root.Find<vehicle::Vehicle>() ? &root : nullptr;
+    return root.Find<vehicle::Vehicle>() ? &root : nullptr;
+}
+
+bool cars::IsTaggedCar(const engine::Collider& collider) {
+    return collider.Owner().Tag() == kCarTag;
 }
 
 engine::SceneObject* cars::ActivePlayer(engine::Engine& engine) {
-    if (vehicle::Vehicle* car = vehicle::Vehicles(engine).ActivePlayerVehicle()) {
-        return &car->Owner();
-    }
-    engine::SceneObject* tagged = engine.FindTagged("Car");
-    return tagged ? &tagged->Root() : nullptr;
+    vehicle::Vehicle* car = vehicle::Vehicles(engine).ActivePlayerVehicle();
+    return car ? &car->Owner() : nullptr;
 }
 
 glm::vec3 cars::Velocity(const engine::SceneObject& car) {
-    const auto* body = car.Find<engine::Rigidbody>();
+    const auto* vehicle = car.Find<vehicle::Vehicle>();
+    const engine::Rigidbody* body = vehicle ? vehicle->GetRigidbody() : nullptr;
     return body ? body->Velocity() : glm::vec3(0.0f);
 }
 
 float cars::SpeedKmh(const engine::SceneObject& car) {
     const auto* vehicle = car.Find<vehicle::Vehicle>();
-    return vehicle ? vehicle->SpeedKmh() : glm::length(Velocity(car)) * kMetresPerSecondToKmh;
+    return vehicle ? vehicle->SpeedKmh() : 0.0f;
 }
 
 engine::SceneObject* cars::SpawnPlayer(engine::Engine& engine, const engine::ObjectTemplate& templ,
                                        const glm::vec3& position, const glm::quat& rotation) {
-    // A template without a Vehicle is a plain body tagged "Car": still a car to the objectives, though
-    // nothing drives it.
+    // A template without a Vehicle still appears, but it is no car to the rules that read vehicles.
     engine::SceneObject* car = engine.Spawn(templ, position, rotation);
     if (auto* vehicle = car ? car->Find<vehicle::Vehicle>() : nullptr) {
         vehicle->SetControllable(true);

@@ -12,18 +12,23 @@ class SceneObject;
 
 namespace qm::game {
 
-// What the gameplay code asks of a drivable car, in one place. A car is a root object tagged "Car" or
-// carrying the vehicle package's Vehicle; the player's car is the package's active player vehicle.
-// Speeds come from the car's body.
+// What the gameplay code asks of a drivable car, in one place. Two ways to recognise the car: a
+// vehicle of the vehicle package on the root of the collider's hierarchy (sign, finish and fail
+// zones), or the tag "Car" on the colliding object itself (checkpoints, coins, parking bays). The
+// player's car is the package's active player vehicle; speeds come from the vehicle's body.
 namespace cars {
 
-// The car at the root of `collider`'s hierarchy, or null when that root is no car.
+inline constexpr const char* kCarTag = "Car";
+
+// The root of `collider`'s hierarchy when it carries a Vehicle, else null.
 engine::SceneObject* VehicleAtRoot(const engine::Collider& collider);
-// The active player vehicle; without one, the root of an object tagged "Car"; else null.
+// Whether the collider's own object is tagged "Car".
+bool IsTaggedCar(const engine::Collider& collider);
+// The object of the active player vehicle, or null when there is none.
 engine::SceneObject* ActivePlayer(engine::Engine& engine);
-// World velocity of the car's body in m/s (zero without a body).
+// World velocity of the car's vehicle body in m/s (zero when `car` carries no Vehicle).
 glm::vec3 Velocity(const engine::SceneObject& car);
-// Length of the body's velocity × 3.6.
+// The vehicle's speed in km/h (its body's velocity × 3.6); 0 when `car` carries no Vehicle.
 float SpeedKmh(const engine::SceneObject& car);
 // Creates the player's car from `templ` at a position and rotation; one with a Vehicle becomes the
 // active player vehicle, controllable. Null when it cannot be made.

@@ -2,11 +2,12 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "game/gameplay/car_access.h"
 
 namespace qm::game {
 
 void Checkpoint::WhenTriggerEntered(engine::Collider& other) {
-    if (other.Owner().Tag() == "Car") {
+    if (cars::IsTaggedCar(other)) {
         Owner().SetActive(false);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "game/core/coins_manager.h"
 #include "game/core/preference_keys.h"
@@ -21,31 +22,64 @@ int GameManager::LevelIndexToActivate(int currentLevel, int totalLevels) {
     return currentLevel > totalLevels ? 0 : currentLevel;
 }
 
+std::string GameManager::ShortListMessage(std::string_view list, size_t count, int index) {
+    return fmt::format("GameManager: {} has no entry {} (it holds {}); using entry 0", list, index, count);
+}
+
+template <class T>
+const T* GameManager::EntryOf(const std::vector<T>& list, std::string_view name, int index) const {
+    if (list.empty()) {
+        GetEngine().GetLog().Error(fmt::format("GameManager: {} is empty", name));
+        return nullptr;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+        GetEngine().GetLog().Error(ShortListMessage(name, list.size(), index));
+        index = 0;
+    }
+    return &list[static_cast<size_t>(index)];
+}
+
 void GameManager::WhenStarted() {
     _currentMode = _dataController->SelectedGameMode;
     _currentLevel = _dataController->CurrentLevel;
     _selectedCarIndex = _dataController->SelectedCarIndex;
     _totalLevels = _dataController->LevelCountOf(_currentMode);
 
+    // The rule wants an entry even for an index equal to the count; a shorter authored list falls
+    // back to its first entry rather than leaving the scene without a level or a car.
     if (!_levels.empty()) {
-        _levels.at(static_cast<size_t>(LevelIndexToActivate(_currentLevel, _totalLevels)))->SetActive(true);
+        (*EntryOf(_levels, "_levels", LevelIndexToActivate(_currentLevel, _totalLevels)))->SetActive(true);
     }
     // After the level is on, so a spawn point inside it is found.
     _carSpawnPoint = GetEngine().FindTagged("SpawnPoint");
     const engine::Transform& spawn = _carSpawnPoint->GetTransform();
-    _currentCar = cars::SpawnPlayer(GetEngine(), *_carTemplates.at(static_cast<size_t>(_selectedCarIndex)),
-                                    spawn.Position(), spawn.Rotation());
+    if (const auto* templ = EntryOf(_carTemplates, "_carTemplates", _selectedCarIndex)) {
+        _currentCar = cars::SpawnPlayer(GetEngine(), **templ, spawn.Position(), spawn.Rotation());
+    }
 
-    _thisScene =
-        _gameplayScenes
-            .at(static_cast<size_t>(SceneEntryIndex(_currentMode, _dataController->SelectedWeatherMode)))
-            .Get();
+    _thisScene = RunningSceneEntry();
 
     if (_currentMode == GameModes::Parking) {
-        cars::SetEngineOn(*_currentCar, false);
+        if (_currentCar) {
+            cars::SetEngineOn(*_currentCar, false);
+        }
         _resetButton->Owner().SetActive(true);
     }
     LogLevelEvent("Level Start");
+}
+
+GameSceneSO* GameManager::RunningSceneEntry() const {
+    // The menus may load another scene than the selections point to (free roam always runs by day),
+    // so the scene this manager is in wins over them.
+    const engine::Scene* running = Owner().GetScene();
+    for (const engine::AssetRef<GameSceneSO>& entry : _gameplayScenes) {
+        if (entry && running && entry->sceneName == running->Name()) {
+            return entry.Get();
+        }
+    }
+    const auto* entry = EntryOf(_gameplayScenes, "_gameplayScenes",
+                                SceneEntryIndex(_currentMode, _dataController->SelectedWeatherMode));
+    return entry ? entry->Get() : nullptr;
 }
 
 void GameManager::LevelComplete() {

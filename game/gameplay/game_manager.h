@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,9 +47,9 @@ class GameManager : public engine::Component {
     engine::AssetRef<engine::AudioMixer> _vehicleAudioMixer;
     // Parking day, Parking night, SignLearning day, SignLearning night, FreeMode day, FreeMode night.
     std::vector<engine::AssetRef<GameSceneSO>> _gameplayScenes;
-    // Indexed by SelectedCarIndex.
+    // Indexed by SelectedCarIndex (entry 0 when the index is past the end).
     std::vector<engine::AssetRef<engine::ObjectTemplate>> _carTemplates;
-    // One inactive object per level, in level order.
+    // One inactive object per level, in level order (entry 0 when the level is past the end).
     std::vector<engine::Ref<engine::SceneObject>> _levels;
     engine::AssetRef<LoadEventChannelSO> _loadSceneChannel;
 
@@ -58,6 +59,7 @@ class GameManager : public engine::Component {
     int _currentLevel = 0;
     int _totalLevels = 0;
     engine::Ref<engine::SceneObject> _currentCar;
+    // The entry of _gameplayScenes this manager runs in, which Restart and Continue reload.
     engine::AssetRef<GameSceneSO> _thisScene;
     // True once this visit's level has completed or failed.
     bool _resultReported = false;
@@ -79,6 +81,8 @@ class GameManager : public engine::Component {
     static int SceneEntryIndex(GameModes mode, WeatherModes weather);
     // The level object to activate: `currentLevel`, or 0 when it is above `totalLevels`.
     static int LevelIndexToActivate(int currentLevel, int totalLevels);
+    // The error logged when an authored list has no entry at the index the selections ask for.
+    static std::string ShortListMessage(std::string_view list, size_t count, int index);
 
     static void Reflect(engine::TypeBuilder<GameManager>& t) {
         t.Field("_dataController", &GameManager::_dataController)
@@ -115,6 +119,13 @@ class GameManager : public engine::Component {
     }
 
   private:
+    // Entry `index` of an authored list; entry 0, with an error naming the list, when the list is too
+    // short; null (with an error) when it is empty.
+    template <class T>
+    const T* EntryOf(const std::vector<T>& list, std::string_view name, int index) const;
+    // The entry of _gameplayScenes naming the scene this manager runs in; without one, the entry the
+    // mode and weather select.
+    GameSceneSO* RunningSceneEntry() const;
     engine::Routine ShowGameCompletePanel();
     engine::Routine ShowGameFailedPanel();
     // Handbrake on, every other input at rest, and the camera behind the car.

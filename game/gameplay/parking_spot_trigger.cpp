@@ -3,8 +3,17 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
+#include "game/gameplay/car_access.h"
 
 namespace qm::game {
+
+std::vector<std::string_view> ParkingSpotTrigger::MissingReferences() const {
+    std::vector<std::string_view> missing;
+    if (!_progressSlider) {
+        missing.push_back("_progressSlider");
+    }
+    return missing;
+}
 
 void ParkingSpotTrigger::WhenCreated() {
     _gameManager = GetEngine().FindInScenes<GameManager>(true);
@@ -14,8 +23,21 @@ void ParkingSpotTrigger::ShowSlider(bool shown) {
     _progressSlider->Owner().SetActive(shown);
 }
 
+void ParkingSpotTrigger::WhenDisabled() {
+    // A bay switched off hears no exits, so the visit ends here; switched on again it starts empty.
+    _carCollidersInside = 0;
+    StopRoutine(_parkingRoutine);
+    if (engine::Slider* slider = _progressSlider.Get()) {
+        slider->Owner().SetActive(false);
+    }
+}
+
 void ParkingSpotTrigger::WhenTriggerEntered(engine::Collider& other) {
-    if (other.Owner().Tag() != "Car") {
+    if (!cars::IsTaggedCar(other)) {
+        return;
+    }
+    // A car with several tagged colliders makes one visit: only the first entry starts the progress.
+    if (_carCollidersInside++ > 0) {
         return;
     }
     _progressSlider->SetValue(0.0f);
@@ -24,7 +46,11 @@ void ParkingSpotTrigger::WhenTriggerEntered(engine::Collider& other) {
 }
 
 void ParkingSpotTrigger::WhenTriggerExited(engine::Collider& other) {
-    if (other.Owner().Tag() != "Car") {
+    if (!cars::IsTaggedCar(other) || _carCollidersInside == 0) {
+        return;
+    }
+    // The visit ends when the last of them has left.
+    if (--_carCollidersInside > 0) {
         return;
     }
     ShowSlider(false);

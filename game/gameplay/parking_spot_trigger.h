@@ -7,13 +7,15 @@
 #include "engine/time/routine.h"
 #include "engine/ui/slider.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/required_references.h"
 
 namespace qm::game {
 
 // The bay of a parking level. While the car (tag "Car") stays inside, the progress slider fills over
 // _parkingWaitTime seconds of game time; leaving hides it and throws the progress away; the frame
-// after it is full the level completes.
-class ParkingSpotTrigger : public engine::Component {
+// after it is full the level completes. A visit lasts from the first tagged collider entering to
+// the last one leaving, and runs one progress routine.
+class ParkingSpotTrigger : public engine::Component, public RequiresReferences {
   public:
     // 0 .. 1; hidden as authored.
     engine::Ref<engine::Slider> _progressSlider;
@@ -24,8 +26,13 @@ class ParkingSpotTrigger : public engine::Component {
     engine::RoutineHandle _parkingRoutine;
     float _elapsedTime = 0.0f;
     engine::Ref<GameManager> _gameManager;
+    // Colliders tagged "Car" inside the bay now.
+    int _carCollidersInside = 0;
+
+    std::vector<std::string_view> MissingReferences() const override;
 
     void WhenCreated() override;
+    void WhenDisabled() override;
     void WhenTriggerEntered(engine::Collider& other) override;
     void WhenTriggerExited(engine::Collider& other) override;
 

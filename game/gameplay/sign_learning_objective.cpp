@@ -5,6 +5,23 @@
 
 namespace qm::game {
 
+std::vector<std::string_view> SignLearningObjective::MissingReferences() const {
+    std::vector<std::string_view> missing;
+    if (!_controls) {
+        missing.push_back("_controls");
+    }
+    if (!_canvasGroup) {
+        missing.push_back("_canvasGroup");
+    }
+    if (!_objectiveText) {
+        missing.push_back("_objectiveText");
+    }
+    if (!_trafficSignImage) {
+        missing.push_back("_trafficSignImage");
+    }
+    return missing;
+}
+
 void SignLearningObjective::WhenStarted() {
     StartRoutine(ShowObjective());
 }

@@ -10,13 +10,14 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/required_references.h"
 
 namespace qm::game {
 
 // The banner that teaches a level's sign: it slides in with the sign's picture and the instruction
 // while the driving controls are hidden, shows the controls again after 4 s of game time, and slides
 // out half a second later.
-class SignLearningObjective : public engine::Component {
+class SignLearningObjective : public engine::Component, public RequiresReferences {
   public:
     static constexpr float kBannerShift = 300.0f;
     static constexpr double kReadingSeconds = 4.0;
@@ -30,6 +31,7 @@ class SignLearningObjective : public engine::Component {
     std::string _signSprite;
     std::string _objective;
 
+    std::vector<std::string_view> MissingReferences() const override;
     void WhenStarted() override;
 
     static void Reflect(engine::TypeBuilder<SignLearningObjective>& t) {

@@ -17,8 +17,12 @@ void TrafficSignTrigger::WhenTriggerEntered(engine::Collider& other) {
     if (!_car || _trafficSign != TrafficSigns::SpeedLimit) {
         return;
     }
+    // Without a player vehicle there is no speed to judge.
     engine::SceneObject* player = cars::ActivePlayer(GetEngine());
-    if (player && cars::SpeedKmh(*player) < kSpeedLimitKmh) {
+    if (!player) {
+        return;
+    }
+    if (cars::SpeedKmh(*player) < kSpeedLimitKmh) {
         _signFollowed = true;
         _gameManager->LevelComplete();
     } else {

@@ -198,7 +198,7 @@ void Analytics::JoinWorkers(bool onlyFinished) {
     }
 }
 
-void Analytics::OnEndFrame() {
+void Analytics::RunPhase(engine::FramePhase) {
     bool any = false;
     {
         std::lock_guard lock(_mutex);

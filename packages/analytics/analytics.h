@@ -89,7 +89,8 @@ class Analytics final : public engine::EngineExtension {
     std::filesystem::path CrashesFile() const;
 
     // Simulated clock: waits for the checks started so far; real clock: reaps finished ones.
-    void OnEndFrame() override;
+    engine::FramePhases Phases() const override { return {engine::FramePhase::EndOfFrame}; }
+    void RunPhase(engine::FramePhase) override;
     // Waits for every check, then leaves the crash hooks to their previous owners.
     void OnShutdown() override;
 
@@ -117,8 +118,8 @@ class Analytics final : public engine::EngineExtension {
     int _eventsFd = -1;
 };
 
-// The engine's analytics service, added on first use (make that first call on the main thread; the
-// service itself may then be used from any thread).
+// The engine's analytics service: installed at boot once RegisterTypes() ran, else added by the
+// first call (make that call on the main thread; the service itself may then be used from any thread).
 Analytics& Service(engine::Engine& engine);
 
 }  // namespace qm::analytics

@@ -9,7 +9,7 @@ TweenRunner::TweenRunner(engine::Engine& engine)
 
 TweenRunner::~TweenRunner() = default;
 
-void TweenRunner::OnTweens() {
+void TweenRunner::Step() {
     _pool->Update();
 }
 

@@ -23,7 +23,10 @@ class TweenRunner final : public engine::EngineExtension {
     explicit TweenRunner(engine::Engine& engine);
     ~TweenRunner() override;
 
-    void OnTweens() override;
+    engine::FramePhases Phases() const override { return {engine::FramePhase::Tweens}; }
+    void RunPhase(engine::FramePhase) override { Step(); }
+    // Advances every tween by this frame's time.
+    void Step();
     // Ends every tween silently, before the scenes go.
     void OnShutdown() override;
 
@@ -42,7 +45,7 @@ class TweenRunner final : public engine::EngineExtension {
     std::shared_ptr<internal::TweenPool> _pool;
 };
 
-// The engine's tween runner, added on first use.
+// The engine's tween runner: installed at boot once RegisterTypes() ran, else added here.
 TweenRunner& Runner(engine::Engine& engine);
 
 }  // namespace qm::tween

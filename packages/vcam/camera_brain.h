@@ -8,7 +8,7 @@
 
 namespace qm::vcam {
 
-// Sits on the real camera's object and shows what the live virtual cameras frame: in the late frame
+// Sits on the real camera's object and shows what the live virtual cameras frame: in the frame's cameras
 // step it moves its own object (and, when the object carries an engine Camera, that camera's field
 // of view) to the pose of the camera that drives the view. When that camera changes it blends from
 // what it showed to the new camera over `blendTime`, easing in and out; the frame that sees the
@@ -27,7 +27,7 @@ class CameraBrain final : public engine::Component {
     // The camera shown now or blended towards; null if none.
     VirtualCamera* ActiveCamera() const { return _target.Get(); }
     bool IsBlending() const { return _blending; }
-    // What the last late frame step wrote.
+    // What the last cameras phase wrote.
     const CameraPose& Output() const { return _output; }
 
     // Director use: takes the view of `live` (null when no camera is live) for this frame.

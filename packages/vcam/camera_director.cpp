@@ -22,7 +22,7 @@ void Forget(std::vector<engine::Ref<T>>& list, const T* item) {
 
 CameraDirector::CameraDirector(engine::Engine& engine) : _engine(engine) {}
 
-void CameraDirector::OnLateFrame() {
+void CameraDirector::RunPhase(engine::FramePhase) {
     // A camera or brain destroyed without being disabled first leaves only an expired reference.
     Forget<VirtualCamera>(_live, nullptr);
     Forget<CameraBrain>(_brains, nullptr);

@@ -15,7 +15,7 @@ namespace qm::vcam {
 class CameraBrain;
 class VirtualCamera;
 
-// Keeps the live virtual cameras and the brains of one engine and runs them in the late frame step,
+// Keeps the live virtual cameras and the brains of one engine and runs them in the frame's cameras phase,
 // after EveryFrame (where carts move), routines and tweens, and before the render step: first every
 // live virtual camera takes its pose from its follow and look-at targets, then every brain picks the
 // camera that drives the view and moves its own object there. Owned by the engine as an extension;
@@ -24,7 +24,8 @@ class CameraDirector final : public engine::EngineExtension {
   public:
     explicit CameraDirector(engine::Engine& engine);
 
-    void OnLateFrame() override;
+    engine::FramePhases Phases() const override { return {engine::FramePhase::Cameras}; }
+    void RunPhase(engine::FramePhase) override;
 
     // The live camera that drives the view: the highest priority, and among equals the most recently
     // activated. Null when none is live.
@@ -44,7 +45,7 @@ class CameraDirector final : public engine::EngineExtension {
     uint64_t _lastActivation = 0;
 };
 
-// The engine's camera director, added on first use.
+// The engine's camera director: installed at boot once RegisterTypes() ran, else added here.
 CameraDirector& Director(engine::Engine& engine);
 
 }  // namespace qm::vcam

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/ui/listener_list.h"
 #include "packages/vcam/camera_path.h"
 
 namespace qm::vcam {
@@ -23,7 +23,7 @@ class PathCart final : public engine::Component {
     bool alignToPath = true;
 
     // Raised once each time the cart arrives at the end of an open path.
-    engine::ListenerList<> onReachedEnd{"reached end"};
+    engine::CallbackList<void()> onReachedEnd{"reached end"};
 
     void EveryFrame() override;
 

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "engine/core/extension_catalog.h"
 #include "engine/reflect/type_registry.h"
 #include "packages/vcam/camera_brain.h"
+#include "packages/vcam/camera_director.h"
 #include "packages/vcam/camera_path.h"
 #include "packages/vcam/path_cart.h"
 #include "packages/vcam/virtual_camera.h"
@@ -18,6 +20,7 @@ void RegisterTypes() {
         types.Register<CameraBrain>("CameraBrain");
         types.Register<CameraPath>("CameraPath");
         types.Register<PathCart>("PathCart");
+        engine::ExtensionCatalog::Global().Add<CameraDirector>();
     });
 }
 

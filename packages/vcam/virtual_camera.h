@@ -15,7 +15,7 @@ namespace qm::vcam {
 // A view the camera brain can take over. A virtual camera is live while it is enabled and its object
 // active in the hierarchy; among the live ones the highest `priority` drives the view, and among equal
 // priorities the one activated most recently. Deactivating it hands the view to the next in that
-// order. Its pose is its own object's, moved in the late frame step when it follows or looks at a
+// order. Its pose is its own object's, moved in the frame's cameras phase when it follows or looks at a
 // target.
 class VirtualCamera final : public engine::Component {
   public:
@@ -33,7 +33,7 @@ class VirtualCamera final : public engine::Component {
     void WhenDisabled() override;
 
     // Moves this object after its follow and look-at targets (missing targets are skipped) and
-    // returns the resulting pose. Called by the director every late frame step for live cameras.
+    // returns the resulting pose. Called by the director every frame, in the cameras phase, for live cameras.
     CameraPose UpdatePose();
     // The pose as it stands, without moving anything.
     CameraPose Pose() const;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/core/extension_catalog.h"
 #include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
 #include "packages/vehicle/chase_camera.h"
@@ -11,6 +12,7 @@
 #include "packages/vehicle/demo_vehicles_so.h"
 #include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_engine_sound.h"
+#include "packages/vehicle/vehicle_manager.h"
 
 namespace qm::vehicle {
 
@@ -26,6 +28,7 @@ void RegisterTypes() {
         types.Register<SteeringWheelControl, engine::Selectable>("SteeringWheelControl");
         types.Register<DriveButton, engine::Selectable>("DriveButton");
         types.Register<DemoVehiclesSO>("DemoVehiclesSO");
+        engine::ExtensionCatalog::Global().Add<VehicleManager>();
     });
 }
 

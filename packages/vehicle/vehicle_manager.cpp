@@ -16,8 +16,34 @@
 
 namespace qm::vehicle {
 
-VehicleManager::VehicleManager(engine::Engine& engine) : _engine(engine) {
-    SetMobileController(engine.Prefs().GetInt(kControlSchemeKey, static_cast<int>(ControlScheme::Buttons)));
+VehicleManager::VehicleManager(engine::Engine& engine) : _engine(engine) {}
+
+namespace {
+
+bool IsScheme(int index) {
+    return index == static_cast<int>(ControlScheme::SteeringWheel) ||
+           index == static_cast<int>(ControlScheme::Buttons);
+}
+
+}  // namespace
+
+ControlScheme VehicleManager::Scheme() const {
+    // Read when first asked rather than when the manager is installed at boot, so a scheme stored
+    // after boot (the first-run settings) is the one used.
+    if (!_schemeKnown) {
+        _schemeKnown = true;
+        const int stored =
+            _engine.Prefs().GetInt(kControlSchemeKey, static_cast<int>(ControlScheme::Buttons));
+        if (IsScheme(stored)) {
+            _scheme = static_cast<ControlScheme>(stored);
+        }
+    }
+    return _scheme;
+}
+
+void VehicleManager::SetControlScheme(ControlScheme scheme) {
+    _scheme = scheme;
+    _schemeKnown = true;
 }
 
 Vehicle* VehicleManager::Spawn(const engine::ObjectTemplate& templ, const glm::vec3& position,
@@ -67,9 +93,8 @@ ChaseCamera* VehicleManager::ActivePlayerCamera() const {
 }
 
 void VehicleManager::SetMobileController(int index) {
-    if (index == static_cast<int>(ControlScheme::SteeringWheel) ||
-        index == static_cast<int>(ControlScheme::Buttons)) {
-        _scheme = static_cast<ControlScheme>(index);
+    if (IsScheme(index)) {
+        SetControlScheme(static_cast<ControlScheme>(index));
     }
 }
 

@@ -53,8 +53,8 @@ class VehicleManager final : public engine::EngineExtension {
     // Enabled cars, in the order they were enabled.
     const std::vector<Vehicle*>& LiveVehicles() const { return _vehicles; }
 
-    ControlScheme Scheme() const { return _scheme; }
-    void SetControlScheme(ControlScheme scheme) { _scheme = scheme; }
+    ControlScheme Scheme() const;
+    void SetControlScheme(ControlScheme scheme);
     // 0 steering wheel, 1 buttons; any other value changes nothing.
     void SetMobileController(int index);
 
@@ -92,12 +92,13 @@ class VehicleManager final : public engine::EngineExtension {
     std::vector<Vehicle*> _vehicles;
     std::vector<ChaseCamera*> _cameras;
     std::vector<Contribution> _onScreen;
-    ControlScheme _scheme = ControlScheme::Buttons;
+    mutable ControlScheme _scheme = ControlScheme::Buttons;
+    mutable bool _schemeKnown = false;
     DemoVehiclesSO* _demoVehicles = nullptr;
     bool _demoVehiclesLoaded = false;
 };
 
-// The engine's vehicle manager, added on first use.
+// The engine's vehicle manager: installed at boot once RegisterTypes() ran, else added here.
 VehicleManager& Vehicles(engine::Engine& engine);
 
 }  // namespace qm::vehicle

@@ -11,6 +11,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "game/register_types.h"
 #include "tests/support/engine_fixture.h"
 
 namespace qm::test {
@@ -84,6 +85,39 @@ TEST_F(ContentValidatorTest, SoundContentPassesAndItsBindingsWork) {
     ASSERT_TRUE(button->Click());
     EXPECT_EQ(E().FindByPath("Level:/Desk")->Find<Lamp>()->level, 3);
     EXPECT_EQ(E().FindByPath("Level:/Spare")->Find<Lamp>()->level, 2);
+}
+
+// A scene's objectives must have the references they cannot work without; a template may leave them
+// to its instances.
+TEST_F(ContentValidatorTest, AnObjectiveMissingARequiredReferenceIsReportedWhereItStands) {
+    game::RegisterTypes();
+    WriteContent("templates/bay.json", R"({"name": "Bay", "components": [
+  {"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "ParkingSpotTrigger"}]})");
+    WriteContent("scenes/Level.scene.json", R"({"objects": [
+  {"id": 1, "name": "Bar", "components": [{"type": "Slider"}]},
+  {"id": 2, "template": "templates/bay", "overrides": {"name": "Target",
+    "components": {"ParkingSpotTrigger": {"_progressSlider": {"ref": 1, "component": "Slider"}}}}},
+  {"id": 3, "template": "templates/bay", "overrides": {"name": "Decor"}},
+  {"name": "Lot", "children": [
+    {"name": "Gate", "components": [{"type": "ParkingSpotTrigger"}]}]},
+  {"name": "Banner", "components": [{"type": "SignLearningObjective"}]}
+]})");
+    const tools::ValidationReport report = Validate();
+    std::vector<std::string> seen;
+    for (const engine::ContentError& e : report.errors) {
+        seen.push_back(e.Format());
+    }
+    const std::string needs = "scenes/Level.scene.json:";
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::string>{
+            needs + "5: ParkingSpotTrigger needs \"_progressSlider\", which is not set (/Decor)",
+            needs + "7: ParkingSpotTrigger needs \"_progressSlider\", which is not set (/Lot/Gate)",
+            needs + "8: SignLearningObjective needs \"_controls\", which is not set (/Banner)",
+            needs + "8: SignLearningObjective needs \"_canvasGroup\", which is not set (/Banner)",
+            needs + "8: SignLearningObjective needs \"_objectiveText\", which is not set (/Banner)",
+            needs + "8: SignLearningObjective needs \"_trafficSignImage\", which is not set (/Banner)"}));
+    EXPECT_EQ(report.templates, 2) << "the template itself passes";
 }
 
 struct BadCase {

@@ -15,8 +15,10 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/json.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/object_tree.h"
 #include "engine/scene/scene_manager.h"
+#include "game/gameplay/required_references.h"
 
 namespace qm::tools {
 
@@ -208,14 +210,51 @@ class Checker {
                     ContentError{file, value.line, fmt::format("unknown scene key \"{}\"", key), {}});
             }
         }
-        CheckTree(engine::BuildObjectTree(*json->Find("objects"), file, _engine.Content()));
+        const JsonValue& objects = *json->Find("objects");
+        engine::BuiltTree tree = engine::BuildObjectTree(objects, file, _engine.Content());
+        CheckTree(tree);
+        if (tree.Ok() && tree.roots.size() == objects.items.size()) {
+            for (size_t i = 0; i < tree.roots.size(); ++i) {
+                CheckRequiredReferences(*tree.roots[i], &objects.items[i], objects.items[i].line, file);
+            }
+        }
     }
 
-    void CheckTree(engine::BuiltTree tree) {
+    void CheckTree(engine::BuiltTree& tree) {
         if (tree.Ok()) {
             engine::ResolveAssets(tree, _engine.Assets());
         }
         _problems.Add(tree.errors);
+    }
+    void CheckTree(engine::BuiltTree&& tree) { CheckTree(tree); }
+
+    // Only scenes are checked: a template may leave a required reference for each instance to fill.
+    // `node` is the object's own node of the scene file when it has one (objects that come from a
+    // template have none); `line` is that of the nearest node.
+    void CheckRequiredReferences(const engine::SceneObject& object, const JsonValue* node, int line,
+                                 const std::string& file) {
+        for (size_t c = 0; c < object.ComponentCount(); ++c) {
+            const engine::Component* component = object.ComponentAt(c);
+            const auto* required = dynamic_cast<const game::RequiresReferences*>(component);
+            if (!required) {
+                continue;
+            }
+            const engine::TypeInfo* type = engine::TypeRegistry::Global().Find(*component);
+            for (std::string_view field : required->MissingReferences()) {
+                _problems.Add(ContentError{file, line,
+                                           fmt::format("{} needs \"{}\", which is not set",
+                                                       type ? type->name : std::string("component"), field),
+                                           object.Path()});
+            }
+        }
+        // Children of a plain node follow its "children" array; those of a template instance come
+        // from the template.
+        const JsonValue* children = node && !node->Find("template") ? node->Find("children") : nullptr;
+        const bool paired = children && children->items.size() == object.ChildCount();
+        for (size_t i = 0; i < object.ChildCount(); ++i) {
+            const JsonValue* childNode = paired ? &children->items[i] : nullptr;
+            CheckRequiredReferences(*object.Child(i), childNode, childNode ? childNode->line : line, file);
+        }
     }
 
     engine::Engine _engine;

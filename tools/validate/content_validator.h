@@ -17,7 +17,8 @@ struct ValidationReport {
 
 // Checks a content folder the way the game reads it: the scene list, every data asset under
 // assets/, every template under templates/ and every scene under scenes/ (and in the scene list),
-// through the engine's own readers, tree builder and asset database. The game's types must be
+// through the engine's own readers, tree builder and asset database, and that every component of a
+// scene that needs authored references (the level objectives) has them. The game's types must be
 // registered first. Nothing of the content is activated: no hook of any scene object runs.
 class ContentValidator {
   public:

@@ -62,6 +62,10 @@ float SdlPlatform::PixelScale() const {
     return size.x > 0 ? static_cast<float>(_window->DrawableSize().x) / static_cast<float>(size.x) : 1.0f;
 }
 
+void SdlPlatform::RunPhase(FramePhase phase) {
+    phase == FramePhase::Input ? OnPlatformEvents() : OnEndFrame();
+}
+
 void SdlPlatform::OnPlatformEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -37,10 +37,12 @@ class SdlPlatform final : public EngineExtension {
     // Null until the overlay was first shown.
     DebugOverlay* Overlay() { return _overlay.get(); }
 
-    void OnPlatformEvents() override;
-    void OnEndFrame() override;
+    FramePhases Phases() const override { return {FramePhase::Input, FramePhase::EndOfFrame}; }
+    void RunPhase(FramePhase phase) override;
 
   private:
+    void OnPlatformEvents();
+    void OnEndFrame();
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/tree_order.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -68,25 +69,45 @@ Rect ScreenBounds(const UiRect& rect, const glm::mat4& toWorld) {
 
 }  // namespace
 
-void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, UiFrame& out) {
+namespace {
+
+bool Laid(const SceneObject& object) {
+    return object.IsLive() && !object.IsBuilding();
+}
+
+}  // namespace
+
+void LayoutPass::Run(Engine& engine, const std::vector<Canvas*>& canvases, glm::vec2 screen,
+                     const TextMetrics& metrics, UiFrame& out) {
     _metrics = &metrics;
     _out = &out;
     out.Clear();
     _canvases.clear();
-    SceneManager& scenes = engine.Scenes();
-    for (size_t s = 0; s < scenes.SceneCount(); ++s) {
-        Scene* scene = scenes.SceneAt(s);
-        if (!scene->IsActivated()) {
+    for (Canvas* canvas : canvases) {
+        SceneObject& object = canvas->Owner();
+        // Only an object's first canvas counts.
+        UiRect* rect = Live(canvas) && object.GetScene() && Laid(object) && FindCanvas(object) == canvas
+                           ? FindUiRect(object)
+                           : nullptr;
+        if (!rect) {
             continue;
         }
-        for (size_t r = 0; r < scene->RootCount(); ++r) {
-            FindCanvases(*scene->Root(r));
+        // A canvas inside another canvas's tree is an ordinary branch of it.
+        bool nested = false;
+        for (const SceneObject* up = object.Parent(); up && !nested; up = up->Parent()) {
+            const Canvas* outer = FindCanvas(*up);
+            nested = Live(outer) && FindUiRect(*up);
+        }
+        if (!nested) {
+            _canvases.push_back({canvas, rect});
         }
     }
+    SceneManager& scenes = engine.Scenes();
     // Not stable_sort: that takes a temporary buffer from the heap on every call.
-    std::sort(_canvases.begin(), _canvases.end(), [](const RootCanvas& a, const RootCanvas& b) {
-        return a.canvas->sortOrder != b.canvas->sortOrder ? a.canvas->sortOrder < b.canvas->sortOrder
-                                                          : a.found < b.found;
+    std::sort(_canvases.begin(), _canvases.end(), [&](const RootCanvas& a, const RootCanvas& b) {
+        return a.canvas->sortOrder != b.canvas->sortOrder
+                   ? a.canvas->sortOrder < b.canvas->sortOrder
+                   : TreeOrderBefore(scenes, a.canvas->Owner(), b.canvas->Owner());
     });
     for (const RootCanvas& root : _canvases) {
         root.canvas->SetPassScreen(screen);
@@ -95,21 +116,6 @@ void LayoutPass::Run(Engine& engine, glm::vec2 screen, const TextMetrics& metric
         context.canvas = root.canvas;
         context.toWorld = root.canvas->ScreenMatrix();
         Visit(root.rect->Owner(), context, true);
-    }
-}
-
-void LayoutPass::FindCanvases(SceneObject& object) {
-    if (!object.ActiveFlag() || object.IsBuilding()) {
-        return;
-    }
-    if (Canvas* canvas = FindCanvas(object); Live(canvas)) {
-        if (UiRect* rect = FindUiRect(object)) {
-            _canvases.push_back({canvas, rect, _canvases.size()});
-            return;
-        }
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        FindCanvases(*object.Child(i));
     }
 }
 

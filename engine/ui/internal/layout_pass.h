@@ -19,20 +19,21 @@ class Selectable;
 class TextMetrics;
 class UiRect;
 
-// Walks every active canvas of the activated scenes, in draw order (sort order, then scene load
-// and tree order, children above their parent and later siblings above earlier ones): places each
+// Walks every running root canvas (one not inside another canvas's tree), in draw order (sort order, then
+// scene load and tree order, children above their parent and later siblings above earlier ones): places each
 // rectangle in its parent, runs content size fitters and layout groups, multiplies canvas group
 // alphas down, and records graphics, selectables and scroll views in the frame. Keeps its buffers
 // between runs, so a steady frame allocates nothing.
 class LayoutPass {
   public:
-    void Run(Engine& engine, glm::vec2 screen, const TextMetrics& metrics, UiFrame& out);
+    // `canvases`: every running canvas, in any order.
+    void Run(Engine& engine, const std::vector<Canvas*>& canvases, glm::vec2 screen,
+             const TextMetrics& metrics, UiFrame& out);
 
   private:
     struct RootCanvas {
         Canvas* canvas;
         UiRect* rect;
-        size_t found;  // scene load and tree order, for equal sort orders
     };
     // What a node passes down to its children.
     struct Context {
@@ -50,7 +51,6 @@ class LayoutPass {
         ScrollView* scroll = nullptr;
     };
 
-    void FindCanvases(SceneObject& object);
     void Visit(SceneObject& object, Context context, bool canvasRoot);
     void Apply(UiRect& rect, Context& context);
 

@@ -1,11 +1,17 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/register_engine_types.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/reflect/value_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
@@ -14,8 +20,13 @@
 #include "engine/render/point_light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/scene_lighting.h"
+#include "engine/render/spot_light.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "tests/support/engine_fixture.h"
 
 namespace qm::test {
@@ -97,6 +108,115 @@ TEST_F(RenderSystemTest, AStillSceneIsDrawnOnceThenOnlyWhenSomethingVisibleChang
         EXPECT_EQ(null->DrawnFrames(), drawn + 1) << change.name << " (then still)";
         drawn = null->DrawnFrames();
     }
+}
+
+// Every plain value a field of a drawn component holds, by its path ("material.color").
+struct Leaf {
+    std::string path;
+    const engine::ValueType* type;
+    void* slot;
+};
+
+void CollectLeaves(const std::string& path, const engine::ValueType& type, void* slot,
+                   std::vector<Leaf>& out) {
+    if (const auto* record = dynamic_cast<const engine::RecordValueType*>(&type)) {
+        for (const engine::FieldInfo& field : record->Fields()) {
+            CollectLeaves(path + "." + field.name, *field.type, field.address(slot), out);
+        }
+        return;
+    }
+    out.push_back(Leaf{path, &type, slot});
+}
+
+// Another value for a leaf, through its authored form; nullopt when there is none to make.
+std::optional<engine::JsonValue> OtherValue(const engine::ValueType& type, const engine::JsonValue& now) {
+    if (const auto* e = dynamic_cast<const engine::EnumValueType*>(&type)) {
+        for (const auto& [name, value] : e->Names()) {
+            if (name != now.string) {
+                return engine::JsonValue::String(name);
+            }
+        }
+        return std::nullopt;
+    }
+    switch (now.kind) {
+        case engine::JsonValue::Kind::Bool:
+            return engine::JsonValue::Bool(!now.boolean);
+        case engine::JsonValue::Kind::Int:
+            return engine::JsonValue::Int(now.integer + 1);
+        case engine::JsonValue::Kind::Float:
+            return engine::JsonValue::Float(now.number + 0.5);
+        case engine::JsonValue::Kind::String:
+            if (!now.string.empty() && now.string[0] == '#') {
+                return engine::JsonValue::String(now.string == "#123456" ? "#654321" : "#123456");
+            }
+            return engine::JsonValue::String(now.string.empty() ? "asphalt" : now.string + "x");
+        case engine::JsonValue::Kind::Array:
+            if (!now.items.empty() && now.items[0].IsNumber()) {
+                engine::JsonValue changed = now;
+                changed.items[0] = engine::JsonValue::Float(now.items[0].AsDouble() + 0.25);
+                return changed;
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Whatever fields the drawn types reflect, now or later, a change to any of them is drawn: the
+// fields come from the type registry, not from a list kept here or in the renderer.
+TEST_F(RenderSystemTest, AChangeToAnyReflectedFieldOfWhatIsDrawnRedraws) {
+    engine::RegisterEngineTypes();
+    scene->CreateObject("Lamp").Attach<engine::PointLight>();
+    scene->CreateObject("Spot").Attach<engine::SpotLight>();
+    scene->CreateObject("Sun").Attach<engine::DirectionalLight>();
+    scene->CreateObject("Lighting").Attach<engine::SceneLighting>();
+    engine::SceneObject& canvas = scene->CreateObject("Canvas");
+    canvas.Attach<engine::Canvas>();
+    for (const char* name : {"Picture", "Label"}) {
+        engine::SceneObject& widget = scene->CreateObject(name, &canvas);
+        widget.Attach<engine::UiRect>().size = glm::vec2(200.0f, 50.0f);
+    }
+    canvas.Find("Picture")->Attach<engine::Image>();
+    canvas.Find("Label")->Attach<engine::Text>().text = "Park here";
+    Frames(2);
+
+    std::vector<Leaf> leaves;
+    for (const engine::Component* drawn : std::initializer_list<const engine::Component*>{
+             box, camera, scene->Find("/Lamp")->Find<engine::PointLight>(),
+             scene->Find("/Spot")->Find<engine::SpotLight>(),
+             scene->Find("/Sun")->Find<engine::DirectionalLight>(),
+             scene->Find("/Lighting")->Find<engine::SceneLighting>(),
+             canvas.Find("Picture")->Find<engine::Image>(), canvas.Find("Label")->Find<engine::Text>()}) {
+        ASSERT_NE(drawn, nullptr);
+        const engine::TypeInfo* info = engine::TypeRegistry::Global().Find(*drawn);
+        ASSERT_NE(info, nullptr);
+        void* self = const_cast<void*>(static_cast<const void*>(static_cast<const engine::Object*>(drawn)));
+        for (const engine::FieldInfo* field : info->AllFields()) {
+            CollectLeaves(info->name + "." + field->name, *field->type, field->address(self), leaves);
+        }
+    }
+    ASSERT_GT(leaves.size(), 40u) << "the drawn types reflect their fields";
+
+    int changed = 0;
+    for (const Leaf& leaf : leaves) {
+        const std::optional<engine::JsonValue> other = OtherValue(*leaf.type, leaf.type->Write(leaf.slot));
+        if (!other) {
+            continue;  // an unset reference or an empty list: nothing to change it to here
+        }
+        engine::ContentErrors errors;
+        engine::ReadContext context;
+        context.file = "test";
+        context.field = leaf.path;
+        context.errors = &errors;
+        ASSERT_TRUE(leaf.type->Read(*other, leaf.slot, context)) << leaf.path;
+        const uint64_t drawn = null->DrawnFrames();
+        Frames(1);
+        EXPECT_EQ(null->DrawnFrames(), drawn + 1) << leaf.path << " changed without a redraw";
+        Frames(1);
+        EXPECT_EQ(null->DrawnFrames(), drawn + 1) << leaf.path << " (then still)";
+        ++changed;
+    }
+    EXPECT_GT(changed, 40);
 }
 
 TEST_F(RenderSystemTest, FallingParticlesRedrawEveryFrame) {

@@ -108,7 +108,7 @@ TEST_F(ButtonTest, ClickRunsAuthorBindingsThenListeners) {
 
 TEST_F(ButtonTest, ListenersMayChangeTheListWhileItIsRaised) {
     std::vector<std::string> calls;
-    engine::ListenerHandle second = 0;
+    engine::CallbackHandle second = 0;
     button->ClickListeners().Add([&] {
         calls.push_back("first");
         button->ClickListeners().Remove(second);

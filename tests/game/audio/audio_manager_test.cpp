@@ -253,12 +253,27 @@ TEST_F(AudioManagerTest, NoVolumeIsAppliedAtCreationButTheStoredOnesCanBeReappli
     EXPECT_NEAR(dB, -6.0206f, 1e-4);
 }
 
-TEST_F(AudioManagerTest, EnablingAgainSubscribesEveryHandlerOnceMore) {
-    EXPECT_EQ(Effect("Blip").Value, 0);
+TEST_F(AudioManagerTest, SwitchedOffAndOnAgainItHandlesEachRequestOnceAndItsLoopsStayStoppable) {
+    manager->SetEnabled(false);
+    EXPECT_EQ(Busy().size(), 0u);
+    EXPECT_FALSE(sfx->RaiseStopEvent(AudioCueKey(0, Cue("Loop")))) << "nobody hears while it is off";
+    manager->SetEnabled(true);
     manager->SetEnabled(false);
     manager->SetEnabled(true);
-    EXPECT_EQ(Effect("Blip").Value, 2) << "handled twice: keys 1 and 2, the last is returned";
-    EXPECT_EQ(Busy().size(), 3u);
+
+    const AudioCueKey blip = Effect("Blip");
+    EXPECT_EQ(blip.Value, 0) << "one key per request";
+    EXPECT_EQ(Busy().size(), 1u);
+    const AudioCueKey loop = Effect("Loop");
+    EXPECT_EQ(loop.Value, 1);
+    ASSERT_EQ(Busy().size(), 2u);
+    EXPECT_TRUE(sfx->RaiseStopEvent(loop));
+    EXPECT_EQ(Busy().size(), 1u) << "the loop's only emitter is back in the pool";
+    RunSeconds(10);
+    EXPECT_EQ(Playing(), 0);
+
+    Asset<game::FloatEventChannelSO>("channels/SfxVolume")->RaiseEvent(0.5f);
+    EXPECT_FLOAT_EQ(manager->_sfxVolume, 0.5f);
 }
 
 }  // namespace

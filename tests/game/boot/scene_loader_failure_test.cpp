@@ -8,7 +8,8 @@
 namespace qm::test {
 namespace {
 
-// A request the engine cannot serve, made while A is the loaded content scene.
+// A request the engine cannot serve, made while A is the loaded content scene. Accepting it drops
+// the progress of A's change at once.
 struct FailureCase {
     const char* name;
     const char* scene;  // a scene asset, or null for a request without one
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {{0, "fade out 0.5 alpha 1"},
                      {0, "loading screen on"},
+                     {0, "progress 0"},
                      {30, "loading screen off"},
                      {30, "fade in 0.5 alpha 0"}},
                     true,
@@ -60,14 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ghost",
                     false,
                     false,
-                    {},
+                    {{0, "progress 0"}},
                     true,
                     "Scene \"Ghost\" could not be loaded; the scene change was abandoned."},
         FailureCase{"NoSceneAtAll",
                     nullptr,
                     true,
                     false,
-                    {{0, "loading screen on"}, {30, "loading screen off"}},
+                    {{0, "loading screen on"}, {0, "progress 0"}, {30, "loading screen off"}},
                     true,
                     "Scene \"(none)\" could not be loaded; the scene change was abandoned."},
         // Refused content shows as soon as it has been read; A is being unloaded by then.
@@ -77,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {{0, "fade out 0.5 alpha 1"},
                      {0, "loading screen on"},
+                     {0, "progress 0"},
                      {30, "A not loaded"},
-                     {30, "progress 0"},
                      {31, "A disabled"},
                      {31, "loading screen off"},
                      {31, "fade in 0.5 alpha 0"},

@@ -17,9 +17,26 @@ struct TimelineCase {
     Timeline expected;
 };
 
+// From a loaded scene A to B with fade and loading screen. The progress of A's change is gone as soon
+// as B's request is accepted.
+const Timeline kFadeAndLoadingScreen = {{0, "fade out 0.5 alpha 1"},
+                                        {0, "loading screen on"},
+                                        {0, "progress 0"},
+                                        {30, "A not loaded"},
+                                        {31, "A disabled"},
+                                        {31, "progress 1"},
+                                        {152, "B enabled"},
+                                        {152, "loading screen off"},
+                                        {152, "fade in 0.5 alpha 0"},
+                                        {152, "scene ready"},
+                                        {152, "B hears scene ready"},
+                                        {152, "B started, active scene B"},
+                                        {152, "B loaded"}};
+
 class SceneLoaderTimeline : public LoaderFixture, public ::testing::WithParamInterface<TimelineCase> {};
 
-// From A to B: at 60 frames a second, 0.5 s of game time is 30 frames and 2 s of real time 120.
+// From A to B: at 60 frames a second, the 0.5 s before unloading are 30 frames and the 2 s of
+// settling 120, both in real time.
 TEST_P(SceneLoaderTimeline, AChangeFollowsTheFixedWaitsAndOrder) {
     const TimelineCase& c = GetParam();
     ChangeTo("A");
@@ -37,30 +54,14 @@ TEST_P(SceneLoaderTimeline, AChangeFollowsTheFixedWaitsAndOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoaderTimeline,
-    ::testing::Values(TimelineCase{"FadeAndLoadingScreen",
-                                   true,
-                                   true,
-                                   1.0f,
-                                   {{0, "fade out 0.5 alpha 1"},
-                                    {0, "loading screen on"},
-                                    {30, "A not loaded"},
-                                    {30, "progress 0"},
-                                    {31, "A disabled"},
-                                    {31, "progress 1"},
-                                    {152, "B enabled"},
-                                    {152, "loading screen off"},
-                                    {152, "fade in 0.5 alpha 0"},
-                                    {152, "scene ready"},
-                                    {152, "B hears scene ready"},
-                                    {152, "B started, active scene B"},
-                                    {152, "B loaded"}}},
+    ::testing::Values(TimelineCase{"FadeAndLoadingScreen", true, true, 1.0f, kFadeAndLoadingScreen},
                       TimelineCase{"LoadingScreenWithoutFade",
                                    true,
                                    false,
                                    1.0f,
                                    {{0, "loading screen on"},
+                                    {0, "progress 0"},
                                     {30, "A not loaded"},
-                                    {30, "progress 0"},
                                     {31, "A disabled"},
                                     {31, "progress 1"},
                                     {152, "B enabled"},
@@ -73,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    false,
                                    false,
                                    1.0f,
-                                   {{30, "A not loaded"},
-                                    {30, "progress 0"},
+                                   {{0, "progress 0"},
+                                    {30, "A not loaded"},
                                     {31, "A disabled"},
                                     {31, "progress 1"},
                                     {152, "B enabled"},
@@ -82,25 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
                                     {152, "B hears scene ready"},
                                     {152, "B started, active scene B"},
                                     {152, "B loaded"}}},
-                      // The wait before unloading is game time; the settling wait is real time.
-                      TimelineCase{"HalfTimeScale",
-                                   true,
-                                   true,
-                                   0.5f,
-                                   {{0, "fade out 0.5 alpha 1"},
-                                    {0, "loading screen on"},
-                                    {60, "A not loaded"},
-                                    {60, "progress 0"},
-                                    {61, "A disabled"},
-                                    {61, "progress 1"},
-                                    {182, "B enabled"},
-                                    {182, "loading screen off"},
-                                    {182, "fade in 0.5 alpha 0"},
-                                    {182, "scene ready"},
-                                    {182, "B hears scene ready"},
-                                    {182, "B started, active scene B"},
-                                    {182, "B loaded"}}}),
+                      // Both waits are real time: a change asked for at half speed or while paused
+                      // takes the same frames.
+                      TimelineCase{"HalfTimeScale", true, true, 0.5f, kFadeAndLoadingScreen},
+                      TimelineCase{"PausedStillChanges", true, true, 0.0f, kFadeAndLoadingScreen}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(LoaderFixture, WhileFadingOutTheProgressIsZeroNotThatOfTheLastChange) {
+    ChangeTo("A");
+    ASSERT_FLOAT_EQ(loader->sceneLoadProgress, 1.0f);
+    Request(SceneAsset("B"), true, true);
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_FLOAT_EQ(loader->sceneLoadProgress, 0.0f) << "frame " << frame;
+        Run(1);
+    }
+    Run(200);
+    EXPECT_EQ(loader->currentlyLoadedScene.Get(), SceneAsset("B"));
+}
 
 TEST_F(LoaderFixture, TheFirstRequestUnloadsNothing) {
     ASSERT_NE(E().Scenes().LoadSceneNow("B"), nullptr) << "a scene this loader did not load";

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(GameManagerTest, StartActivatesTheLevelSpawnsTheCarAndReportsTheStart) {
     EXPECT_EQ(manager->_thisScene->sceneName, "ParkingNight");
     EXPECT_EQ(manager->_totalLevels, 20);
     EXPECT_TRUE(resetButton->Owner().ActiveFlag());
-    EXPECT_TRUE(Log().Contains("Level Start: Parking = 2"));
+    EXPECT_EQ(Records(), std::vector<std::string>{"Level Start: Parking = 2"});
 }
 
 TEST_F(GameManagerTest, TooHighALevelStartsLevelZeroAndOnlyParkingShowsTheResetButton) {
@@ -74,7 +75,8 @@ TEST_F(GameManagerTest, CompletionWaitsOneAndAHalfSecondsThenPaysAndUnlocks) {
     StartLevel(GameModes::Parking, 3);
     const int coins = game::CoinsManager::TotalCoins();
     manager->LevelComplete();
-    EXPECT_TRUE(Log().Contains("Level Complete: Parking = 3"));
+    EXPECT_EQ(Records(),
+              (std::vector<std::string>{"Level Start: Parking = 3", "Level Complete: Parking = 3"}));
     Frames(kFramesOfResultDelay - 1);
     EXPECT_FALSE(complete->ActiveFlag());
     EXPECT_EQ(game::CoinsManager::TotalCoins(), coins);
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GameManagerUnlockTest,
 TEST_F(GameManagerTest, FailurePaysNothingAndUnlocksNothing) {
     StartLevel(GameModes::SignLearning, 1);
     manager->LevelFailed();
-    EXPECT_TRUE(Log().Contains("Level Fail: SignLearning = 1"));
+    EXPECT_EQ(Records(),
+              (std::vector<std::string>{"Level Start: SignLearning = 1", "Level Fail: SignLearning = 1"}));
     Frames(kFramesOfResultDelay);
     EXPECT_TRUE(failed->ActiveFlag());
     EXPECT_TRUE(adPanel->ActiveFlag());
@@ -137,8 +140,8 @@ TEST_F(GameManagerTest, OnlyTheFirstResultOfAVisitCounts) {
     EXPECT_EQ(game::CoinsManager::TotalCoins(), 150);
     EXPECT_EQ(data->CurrentLevel, 1);
     EXPECT_FALSE(failed->ActiveFlag());
-    EXPECT_EQ(Log().Count("Level Complete: Parking"), 1);
-    EXPECT_EQ(Log().Count("Level Fail"), 0);
+    EXPECT_EQ(Records(),
+              (std::vector<std::string>{"Level Start: Parking = 0", "Level Complete: Parking = 0"}));
 }
 
 TEST_F(GameManagerTest, PauseMutesAndFreezesTheResultWaitUntilResume) {
@@ -198,6 +201,88 @@ TEST_F(GameManagerTest, ResetVehiclePutsTheCarBackOnTheSpawnPoint) {
     EXPECT_NEAR(Car().GetTransform().Position().z, 0.0f, 1e-3f);
     EXPECT_TRUE(Car().ActiveFlag());
 }
+
+// Free roam runs by day whatever weather was chosen before; the buttons reload the scene that runs.
+struct RunningSceneCase {
+    const char* scene;
+    GameModes mode;
+    WeatherModes weather;
+};
+
+class GameManagerRunningSceneTest : public GameManagerTest,
+                                    public ::testing::WithParamInterface<RunningSceneCase> {
+  protected:
+    GameManagerRunningSceneTest() { sceneName = GetParam().scene; }
+};
+
+TEST_P(GameManagerRunningSceneTest, RestartAndContinueReloadTheSceneThatRuns) {
+    const RunningSceneCase& c = GetParam();
+    StartLevel(c.mode, 0, c.weather);
+    EXPECT_EQ(manager->_thisScene->sceneName, c.scene);
+    manager->Restart();
+    EXPECT_EQ(requested, c.scene);
+    requested.clear();
+    manager->Continue();
+    EXPECT_EQ(requested, c.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameManagerRunningSceneTest,
+    ::testing::Values(RunningSceneCase{"FreeModeDay", GameModes::FreeMode, WeatherModes::Night},
+                      RunningSceneCase{"FreeModeDay", GameModes::FreeMode, WeatherModes::Day},
+                      RunningSceneCase{"ParkingNight", GameModes::Parking, WeatherModes::Night},
+                      RunningSceneCase{"SignLearningDay", GameModes::SignLearning, WeatherModes::Snow}));
+
+// An authored list shorter than the selections need: an error names it and entry 0 is used; the
+// start goes on to the end.
+struct ShortListCase {
+    const char* name;
+    GameModes mode;
+    int authoredLevels;
+    int currentLevel;
+    int selectedCar;
+    int expectActiveLevel;
+    const char* expectError;  // null: none
+};
+
+class GameManagerShortListTest : public GameManagerTest,
+                                 public ::testing::WithParamInterface<ShortListCase> {};
+
+TEST_P(GameManagerShortListTest, AnIndexPastTheListFallsBackToTheFirstEntry) {
+    const ShortListCase& c = GetParam();
+    data->SelectedGameMode = c.mode;
+    data->CurrentLevel = c.currentLevel;
+    data->SelectedCarIndex = c.selectedCar;
+    BuildManager(c.authoredLevels);
+    Frames(1);
+
+    for (int i = 0; i < c.authoredLevels; ++i) {
+        EXPECT_EQ(manager->_levels.at(static_cast<size_t>(i))->ActiveFlag(), i == c.expectActiveLevel) << i;
+    }
+    ASSERT_TRUE(manager->_currentCar);
+    EXPECT_EQ(Car().Name(), "Car");
+    EXPECT_EQ(Reports("Level Start"), 1) << "the start hook ran to its end";
+    const size_t errors = Log().Count("", engine::LogLevel::Error);
+    if (c.expectError) {
+        EXPECT_EQ(errors, 1u);
+        EXPECT_TRUE(Log().Contains(c.expectError)) << c.expectError;
+    } else {
+        EXPECT_EQ(errors, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameManagerShortListTest,
+    ::testing::Values(
+        // Equal to the count is not above it: with five sign levels, level 5 needs a sixth object.
+        ShortListCase{"EqualToTheCountWithTheEntry", GameModes::SignLearning, 6, 5, 0, 5, nullptr},
+        ShortListCase{"EqualToTheCountWithoutIt", GameModes::SignLearning, 5, 5, 0, 0,
+                      "GameManager: _levels has no entry 5 (it holds 5); using entry 0"},
+        ShortListCase{"LevelsShorterThanTheMode", GameModes::Parking, 3, 7, 0, 0,
+                      "GameManager: _levels has no entry 7 (it holds 3); using entry 0"},
+        ShortListCase{"CarPastTheTemplates", GameModes::Parking, 3, 1, 4, 1,
+                      "GameManager: _carTemplates has no entry 4 (it holds 1); using entry 0"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace qm::test

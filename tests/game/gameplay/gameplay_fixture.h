@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,25 @@
 #include "game/core/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/register_types.h"
+#include "packages/analytics/analytics.h"
+#include "packages/analytics/recorded_event.h"
+#include "packages/vehicle/vehicle.h"
 #include "tests/support/engine_fixture.h"
 
 namespace qm::test {
 
 // A gameplay scene built in code: a GameManager with its windows, three levels (each with a spawn
 // point), six scene entries, a vehicle mixer, a load channel that records requests, and a car
-// template: a box body tagged "Car", without gravity, that tests drive by setting its velocity.
+// template: a real vehicle of the vehicle package, its root tagged "Car" as the shipped cars are,
+// floating in still air (no gravity, no drag), so that tests move it by placing it and setting its
+// body's velocity, which it then keeps.
 class GameplayFixture : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
         game::RegisterTypes();
-        WriteBuildList({"Play"});
-        WriteContent("scenes/Play.scene.json", R"({"objects": []})");
+        WriteBuildList({sceneName});
+        WriteContent("scenes/" + sceneName + ".scene.json", R"({"objects": []})");
         WriteContent("assets/data/Data.json", R"({"type": "DataControllerSO", "fields": {}})");
         WriteContent("assets/channels/Load.json", R"({"type": "LoadEventChannelSO"})");
         WriteContent("assets/mixer/Vehicles.json", R"({"type": "AudioMixerGroup"})");
@@ -44,9 +50,11 @@ class GameplayFixture : public EngineFixture {
         }
         WriteContent("templates/Car.json", R"({"name": "Car", "tag": "Car", "components": [
             {"type": "Rigidbody", "fields": {"mass": 1000, "useGravity": false}},
+            {"type": "Vehicle", "fields": {"mass": 1000, "aero": {"drag": 0, "downforce": 0}}},
             {"type": "BoxCollider", "fields": {"size": [1.8, 1.4, 4.2]}}]})");
         ASSERT_TRUE(E().Boot());
         game::CoinsManager::Bind(&E().Prefs(), &Log());
+        analytics::Service(E()).SetAnalyticsCollectionEnabled(true);
         scene = E().Scenes().ActiveScene();
         data = E().Assets().Load<game::DataControllerSO>("data/Data");
         load = E().Assets().Load<game::LoadEventChannelSO>("channels/Load");
@@ -106,8 +114,32 @@ class GameplayFixture : public EngineFixture {
         }
     }
 
+    // The analytics records written so far, each as "name: parameter = value, ...".
+    std::vector<std::string> Records() {
+        std::vector<std::string> records;
+        for (const analytics::RecordedEvent& e :
+             analytics::ReadEventFile(analytics::Service(E()).EventsFile()).events) {
+            std::string text = e.name + ":";
+            for (size_t i = 0; i < e.parameters.size(); ++i) {
+                text +=
+                    (i ? ", " : " ") + e.parameters[i].name + " = " + std::to_string(e.parameters[i].value);
+            }
+            records.push_back(text);
+        }
+        return records;
+    }
+    // How many records are named `name`.
+    int Reports(const std::string& name) {
+        int n = 0;
+        for (const std::string& r : Records()) {
+            n += r.rfind(name + ":", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+
     engine::SceneObject& Car() { return *manager->_currentCar; }
     engine::Rigidbody& CarBody() { return *Car().Find<engine::Rigidbody>(); }
+    vehicle::Vehicle& CarVehicle() { return *Car().Find<vehicle::Vehicle>(); }
     float VehicleVolume() {
         float db = 1.0f;
         mixer->GetFloat("volume", &db);
@@ -128,6 +160,8 @@ class GameplayFixture : public EngineFixture {
         CarBody().SetVelocity(velocity);
     }
 
+    // The name of the scene the manager runs in.
+    std::string sceneName = "Play";
     engine::Scene* scene = nullptr;
     game::DataControllerSO* data = nullptr;
     game::LoadEventChannelSO* load = nullptr;

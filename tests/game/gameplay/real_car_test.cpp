@@ -1,7 +1,11 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "game/gameplay/car_access.h"
+#include "game/gameplay/traffic_sign_trigger.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_manager.h"
@@ -51,6 +55,22 @@ class RealCarTest : public GameplayFixture {
         Frames(static_cast<int>(seconds * 60.0));
     }
 
+    // Holds full throttle until the car goes `kmh`, then lets it coast.
+    void DriveUpTo(float kmh) {
+        E().GetInput().SetAxisOverride("throttle", 1.0f);
+        for (int frame = 0; frame < 60 * 30 && vehicle->SpeedKmh() < kmh; ++frame) {
+            Frames(1);
+        }
+        E().GetInput().SetAxisOverride("throttle", 0.0f);
+        ASSERT_GE(vehicle->SpeedKmh(), kmh);
+    }
+    // A trigger zone across the road `ahead` metres in front of the car, `length` metres long.
+    template <class T>
+    T& ZoneAhead(float ahead, float length) {
+        const glm::vec3 at = Car().GetTransform().Position() + glm::vec3(0.0f, 1.0f, ahead + length / 2.0f);
+        return MakeTrigger<T>("Zone", at, {12.0f, 4.0f, length});
+    }
+
     vehicle::ChaseCamera* camera = nullptr;
     vehicle::Vehicle* vehicle = nullptr;
 };
@@ -97,6 +117,55 @@ TEST_F(RealCarTest, AResultHoldsTheCarWithTheHandbrakeForGoodAndShowsTheBackView
     EXPECT_FLOAT_EQ(vehicle->AppliedInput().handbrake, 1.0f);
     EXPECT_FLOAT_EQ(vehicle->AppliedInput().throttle, 0.0f);
     EXPECT_LT(vehicle->SpeedKmh(), 0.5f);
+}
+
+// The sign rules read the car the player drives: the speed it enters a speed-limit zone at, below
+// 50 km/h or not.
+struct DrivenSpeedCase {
+    float kmh;
+    bool followed;
+};
+
+class RealCarSpeedLimitTest : public RealCarTest, public ::testing::WithParamInterface<DrivenSpeedCase> {};
+
+TEST_P(RealCarSpeedLimitTest, TheSpeedTheCarIsDrivenAtDecides) {
+    StartLevel(GameModes::SignLearning);
+    DriveUpTo(GetParam().kmh);
+    auto& zone = ZoneAhead<game::TrafficSignTrigger>(6.0f, 4.0f);
+    zone._trafficSign = game::TrafficSigns::SpeedLimit;
+    Frames(90);
+    EXPECT_EQ(zone._signFollowed, GetParam().followed);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"Level Start: SignLearning = 0",
+                                                   GetParam().followed ? "Level Complete: SignLearning = 0"
+                                                                       : "Level Fail: SignLearning = 0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RealCarSpeedLimitTest,
+                         ::testing::Values(DrivenSpeedCase{25.0f, true}, DrivenSpeedCase{44.0f, true},
+                                           DrivenSpeedCase{58.0f, false}));
+
+TEST_F(RealCarTest, AStopZoneCompletesWhenTheCarIsBrakedToAStandstillInsideIt) {
+    StartLevel(GameModes::SignLearning);
+    DriveUpTo(30.0f);
+    auto& zone = ZoneAhead<game::TrafficSignTrigger>(4.0f, 40.0f);
+    zone._trafficSign = game::TrafficSigns::Stop;
+    Frames(60);  // inside and still rolling
+    ASSERT_GT(vehicle->SpeedKmh(), 3.6f);
+    EXPECT_FALSE(zone._signFollowed);
+    EXPECT_EQ(Reports("Level Complete"), 0);
+
+    E().GetInput().SetAxisOverride("brake", 1.0f);
+    for (int frame = 0; frame < 300 && !zone._signFollowed; ++frame) {
+        Frames(1);
+        if (!zone._signFollowed) {
+            EXPECT_GE(cars::SpeedKmh(Car()), 3.6f) << "not judged before it is below 1 m/s";
+        }
+    }
+    EXPECT_TRUE(zone._signFollowed);
+    EXPECT_LT(vehicle->SpeedKmh(), 3.6f);
+    Frames(120);
+    EXPECT_EQ(Reports("Level Complete"), 1);
+    EXPECT_EQ(Reports("Level Fail"), 0);
 }
 
 }  // namespace

@@ -151,11 +151,19 @@ TEST_F(TweenControlTest, ThrowingCallbacksAreLoggedAndTheRestCarryOn) {
     EXPECT_EQ(tween::Runner(E()).ActiveCount(), 0u);
 }
 
-TEST_F(TweenControlTest, TheRunnerIsAddedOnceAndFoundByType) {
-    EXPECT_EQ(E().FindExtension<tween::TweenRunner>(), nullptr);
-    tween::TweenRunner& runner = tween::Runner(E());
-    EXPECT_EQ(E().FindExtension<tween::TweenRunner>(), &runner);
-    EXPECT_EQ(&tween::Runner(E()), &runner);
+TEST_F(TweenControlTest, TheRunnerIsInstalledAtBootOnceAndFoundByType) {
+    tween::TweenRunner* installed = E().FindExtension<tween::TweenRunner>();
+    ASSERT_NE(installed, nullptr) << "the package's extension is installed when the engine boots";
+    EXPECT_EQ(&tween::Runner(E()), installed);
+    EXPECT_EQ(&tween::Runner(E()), installed);
+
+    engine::EngineOptions options;
+    options.logToTerminal = false;
+    engine::Engine unbooted(options);
+    EXPECT_EQ(unbooted.FindExtension<tween::TweenRunner>(), nullptr);
+    tween::TweenRunner& added = tween::Runner(unbooted);
+    EXPECT_EQ(unbooted.FindExtension<tween::TweenRunner>(), &added)
+        << "an engine that never booted gets one on first use";
 }
 
 }  // namespace

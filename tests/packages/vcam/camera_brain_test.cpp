@@ -2,6 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "tests/packages/vcam/vcam_fixture.h"
@@ -40,6 +42,18 @@ class BrainTest : public VcamTest {
     engine::Camera* lens = nullptr;
     vcam::CameraBrain* brain = nullptr;
 };
+
+TEST_F(BrainTest, TheListenerHearsFromWhereTheCameraIsInTheSameFrame) {
+    real->Attach<engine::AudioListener>();
+    auto* audio = E().FindExtension<engine::AudioSystem>();
+    ASSERT_NE(audio, nullptr);
+    for (float x : {5.0f, 7.0f}) {
+        a->GetTransform().SetPosition({x, 0.0f, 0.0f});
+        Frames(1);
+        EXPECT_FLOAT_EQ(X(), x);
+        EXPECT_FLOAT_EQ(audio->Listener().position.x, x) << "the listener must not lag the camera by a frame";
+    }
+}
 
 TEST_F(BrainTest, FirstCameraIsCutTo) {
     EXPECT_EQ(real->GetTransform().Position(), glm::vec3(0.0f));

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/callback_list.h"
 #include "engine/platform/log.h"
-#include "game/core/callback_list.h"
 
 namespace qm::test {
 namespace {
@@ -48,7 +48,7 @@ class CallbackListTest : public ::testing::Test {
         options.capture = true;
         return options;
     }()};
-    game::CallbackList<int> list{"test list"};
+    engine::CallbackList<void(int)> list{"test list"};
     Receiver r[4];
     Journal journal;
 };
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReentrantCase {
     const char* name;
     int reactor;
-    std::function<void(game::CallbackList<int>&, Receiver*)> reaction;
+    std::function<void(engine::CallbackList<void(int)>&, Receiver*)> reaction;
     Journal firstRaise;
     Journal secondRaise;
 };
@@ -220,6 +220,50 @@ TEST_F(CallbackListTest, AThrowingReceiverIsLoggedAndTheOthersStillRun) {
     journal.clear();
     list.Raise(nullptr, 7);
     EXPECT_EQ(journal, (Journal{"r0.A", "r1.A", "r2.A"})) << "without a log the error is dropped, not thrown";
+}
+
+struct Answerer {
+    int answer = 0;
+    bool fails = false;
+    int Answer(int question) {
+        if (fails) {
+            throw std::runtime_error("no answer");
+        }
+        return answer + question;
+    }
+};
+
+TEST_F(CallbackListTest, AResultListReturnsTheLastAnswerOrTheFallback) {
+    engine::CallbackList<int(int)> answers{"answers"};
+    EXPECT_EQ(answers.Raise(&log, -1, 10), -1) << "an empty list gives the fallback";
+
+    Answerer first{1};
+    Answerer second{2};
+    answers.Subscribe(&first, &Answerer::Answer);
+    answers.Subscribe(&second, &Answerer::Answer);
+    EXPECT_EQ(answers.Raise(&log, -1, 10), 12);
+
+    second.fails = true;
+    EXPECT_EQ(answers.Raise(&log, -1, 10), 11) << "a receiver that throws gives no answer";
+    first.fails = true;
+    EXPECT_EQ(answers.Raise(&log, -1, 10), -1) << "nobody answered";
+    EXPECT_EQ(log.Count("no answer", engine::LogLevel::Error), 3u);
+
+    answers.Unsubscribe(&second, &Answerer::Answer);
+    first.fails = false;
+    EXPECT_EQ(answers.Raise(&log, -1, 10), 11);
+}
+
+TEST_F(CallbackListTest, FunctionsLeaveByHandleAndMixWithReceiversInOrder) {
+    list.Subscribe(&r[0], &Receiver::A);
+    const engine::CallbackHandle h = list.Add([this](int) { journal.push_back("f"); });
+    list.Subscribe(&r[1], &Receiver::A);
+    EXPECT_EQ(RaiseOnce(), (Journal{"r0.A", "f", "r1.A"}));
+    EXPECT_TRUE(list.Remove(h));
+    EXPECT_FALSE(list.Remove(h)) << "a handle is removed once";
+    EXPECT_EQ(RaiseOnce(), (Journal{"r0.A", "r1.A"}));
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
 }
 
 }  // namespace

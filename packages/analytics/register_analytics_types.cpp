@@ -1,0 +1,12 @@
+#include "packages/analytics/register_analytics_types.h"
+
+#include "engine/core/extension_catalog.h"
+#include "packages/analytics/analytics.h"
+
+namespace qm::analytics {
+
+void RegisterTypes() {
+    engine::ExtensionCatalog::Global().Add<Analytics>();
+}
+
+}  // namespace qm::analytics

@@ -1,0 +1,12 @@
+#include "packages/tween/register_tween_types.h"
+
+#include "engine/core/extension_catalog.h"
+#include "packages/tween/tween_runner.h"
+
+namespace qm::tween {
+
+void RegisterTypes() {
+    engine::ExtensionCatalog::Global().Add<TweenRunner>();
+}
+
+}  // namespace qm::tween
