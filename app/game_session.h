@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/platform/sdl/open_window.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/open_window.h"
 
 namespace qm::app {
 

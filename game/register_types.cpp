@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/register_engine_types.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"

@@ -9,7 +9,6 @@
 #include "engine/core/guard.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/scene/object_tree.h"
 
 namespace qm::engine {
 
@@ -124,12 +123,10 @@ DataAsset* AssetDatabase::LoadTemplate(const std::string& path, const std::strin
     ContentErrors errors;
     if (!json) {
         errors.push_back(ContentError{file, parseError.line, parseError.message, {}});
-    } else {
-        // A dry build proves the template sound before anyone can instantiate it.
+    } else if (_checkTemplate) {
         JsonValue nodes = JsonValue::Array();
         nodes.items.push_back(*json);
-        BuiltTree trial = BuildObjectTree(nodes, file, _reader);
-        errors = std::move(trial.errors);
+        errors = _checkTemplate(nodes, file);
     }
     if (!errors.empty()) {
         for (const ContentError& e : errors) {

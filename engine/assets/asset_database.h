@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/data_asset.h"
@@ -41,6 +43,12 @@ class AssetDatabase final : public AssetSource {
 
     const ContentReader& Reader() const { return _reader; }
 
+    // Proves an object template sound before anyone can instantiate it: a dry build of `nodes` (the
+    // template as a one-element array) that returns its errors. Object trees are built a layer
+    // above, so whoever assembles the engine supplies it; without one, templates load unchecked.
+    using TemplateCheck = std::function<ContentErrors(const JsonValue& nodes, const std::string& file)>;
+    void SetTemplateCheck(TemplateCheck check) { _checkTemplate = std::move(check); }
+
   private:
     DataAsset* LoadTemplate(const std::string& path, const std::string& file, const std::string& text);
 
@@ -50,6 +58,7 @@ class AssetDatabase final : public AssetSource {
     std::unordered_map<std::string, std::unique_ptr<DataAsset>> _assets;
     std::unordered_map<std::string, ContentErrors> _failed;
     std::vector<DataAsset*> _order;
+    TemplateCheck _checkTemplate;
 };
 
 }  // namespace qm::engine

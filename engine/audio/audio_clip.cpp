@@ -8,8 +8,8 @@
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/synthesizer.h"
 #include "engine/audio/wav_decoder.h"
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

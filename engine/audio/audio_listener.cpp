@@ -1,7 +1,7 @@
 #include "engine/audio/audio_listener.h"
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/audio/decibels.h"
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

@@ -6,9 +6,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/openal/open_al_backend.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {

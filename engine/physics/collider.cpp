@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/internal/physics_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/bullet_math.h"
@@ -10,6 +9,7 @@
 #include "engine/physics/internal/poses.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

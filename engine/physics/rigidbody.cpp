@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_state.h"
 #include "engine/physics/physics_world.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/assets/content_reader.h"
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {

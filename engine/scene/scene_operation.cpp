@@ -1,7 +1,7 @@
 #include "engine/scene/scene_operation.h"
 
 #include "engine/core/guard.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 
 namespace qm::engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

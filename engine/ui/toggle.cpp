@@ -1,6 +1,6 @@
 #include "engine/ui/toggle.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/toggle_group.h"
 
 namespace qm::engine {

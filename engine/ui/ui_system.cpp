@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/assets/project_settings.h"
-#include "engine/core/engine.h"
 #include "engine/platform/application.h"
+#include "engine/runtime/engine.h"
 #include "game/core/coins_manager.h"
 #include "packages/tween/tween_runner.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
+#include "engine/geometry/mesh_data.h"
 #include "engine/platform/application.h"
-#include "engine/render/mesh_data.h"
 #include "engine/render/render_system.h"
 #include "engine/render/ui/ui_draw_list.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -4,12 +4,12 @@
 
 #include <SDL.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/platform/sdl/debug_overlay.h"
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "engine/ui/events/navigation_event.h"
 #include "engine/ui/events/pointer_event.h"

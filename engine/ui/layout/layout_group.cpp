@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/preferred_size.h"
 #include "engine/ui/ui_rect.h"

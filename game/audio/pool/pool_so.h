@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/data_asset.h"
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "game/audio/pool/i_factory.h"
 #include "game/audio/pool/i_pool.h"
 

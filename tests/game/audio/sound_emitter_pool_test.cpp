@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/audio/pool/sound_emitter_pool_so.h"
 #include "tests/game/audio/audio_fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/core/register_engine_types.h"
+#include "engine/runtime/register_engine_types.h"
 
 #include <mutex>
 
