@@ -16,6 +16,7 @@ namespace qm::engine {
 
 class ContentReader;
 class Engine;
+class EngineServices;
 class Log;
 
 // Loads data assets by path once ("channels/LoadScene" from assets/channels/LoadScene.json, or
@@ -23,7 +24,8 @@ class Log;
 // with any error is refused as a whole and reported as "file:line: message". Main thread only.
 class AssetDatabase final : public AssetSource {
   public:
-    AssetDatabase(const ContentReader& reader, Log& log, Engine* engine);
+    // `engine` and `services` are the same engine (null for tools), seen whole and as its services.
+    AssetDatabase(const ContentReader& reader, Log& log, Engine* engine, EngineServices* services);
     ~AssetDatabase() override;
     AssetDatabase(const AssetDatabase&) = delete;
     AssetDatabase& operator=(const AssetDatabase&) = delete;
@@ -55,6 +57,7 @@ class AssetDatabase final : public AssetSource {
     const ContentReader& _reader;
     Log& _log;
     Engine* _engine;
+    EngineServices* _services;
     std::unordered_map<std::string, std::unique_ptr<DataAsset>> _assets;
     std::unordered_map<std::string, ContentErrors> _failed;
     std::vector<DataAsset*> _order;

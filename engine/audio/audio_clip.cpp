@@ -8,8 +8,8 @@
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/synthesizer.h"
 #include "engine/audio/wav_decoder.h"
+#include "engine/core/engine_services.h"
 #include "engine/platform/log.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -83,7 +83,7 @@ const PcmData& AudioClip::Pcm() const {
 }
 
 void AudioClip::WhenEnabled() {
-    Engine* engine = GetEngine();
+    EngineServices* engine = Services();
     if (!engine) {
         return;
     }

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/audio/decibels.h"
+#include "engine/core/engine_services.h"
 #include "engine/platform/log.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -25,7 +25,7 @@ void AudioMixerGroup::WhenEnabled() {
     int depth = 0;
     for (const AudioMixerGroup* g = Parent(); g; g = g->Parent()) {
         if (g == this || ++depth >= kMaxDepth) {
-            if (Engine* engine = GetEngine()) {
+            if (EngineServices* engine = Services()) {
                 engine->GetLog().Error(
                     fmt::format("audio mixer group {}: its parents loop back to it", AssetPath()));
             }

@@ -22,6 +22,10 @@ Engine& Component::GetEngine() const {
     return _owner->GetEngine();
 }
 
+EngineServices& Component::Services() const {
+    return _owner->GetEngine();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
         return;

@@ -7,6 +7,7 @@
 namespace qm::engine {
 
 class Engine;
+class EngineServices;
 
 // Base of authored data assets (channels, scene descriptions, configurations). Loaded once by path
 // and shared by reference for the whole run.
@@ -18,6 +19,8 @@ class DataAsset : public Object {
     const std::string& AssetPath() const { return _assetPath; }
     // The engine that loaded it; null for assets built outside an engine (tools).
     Engine* GetEngine() const { return _engine; }
+    // The same engine's services, for the subsystems' own assets.
+    EngineServices* Services() const { return _services; }
 
     // After the asset's fields were read; and at shutdown, before it is freed.
     virtual void WhenEnabled() {}
@@ -27,6 +30,7 @@ class DataAsset : public Object {
     friend class AssetDatabase;
     std::string _assetPath;
     Engine* _engine = nullptr;
+    EngineServices* _services = nullptr;
 };
 
 }  // namespace qm::engine

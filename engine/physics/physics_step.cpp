@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/bullet_math.h"
@@ -7,7 +8,6 @@
 #include "engine/physics/internal/poses.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

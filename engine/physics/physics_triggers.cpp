@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/core/engine_services.h"
 #include "engine/core/guard.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/physics_core.h"
 #include "engine/physics/physics_world.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

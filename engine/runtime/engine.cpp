@@ -62,7 +62,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _routines = std::make_unique<RoutineScheduler>(*_time, *_log);
     AddExtension(std::make_unique<AudioSystem>(*this));
     _content = std::make_unique<ContentReader>(_options.contentDir);
-    _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
+    _assets = std::make_unique<AssetDatabase>(*_content, *_log, this, this);
     _assets->SetTemplateCheck([this](const JsonValue& nodes, const std::string& file) {
         return BuildObjectTree(nodes, file, *_content).errors;
     });

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
-#include "engine/runtime/engine.h"
 #include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/preferred_size.h"
 #include "engine/ui/ui_rect.h"
@@ -12,7 +12,7 @@
 namespace qm::engine {
 
 void LayoutGroup::ForceLayoutUpdate() {
-    if (UiSystem* system = GetEngine().FindExtension<UiSystem>()) {
+    if (UiSystem* system = Services().FindExtension<UiSystem>()) {
         system->ForceLayoutUpdate();
     }
 }
