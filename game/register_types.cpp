@@ -4,6 +4,13 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/runtime/register_engine_types.h"
+#include "game/ads/ad_identifiers_so.h"
+#include "game/ads/ad_rewards_manager.h"
+#include "game/ads/admob_ads_controller.h"
+#include "game/ads/daily_rewards.h"
+#include "game/ads/daily_rewards_button.h"
+#include "game/ads/daily_rewards_panel.h"
+#include "game/ads/show_large_banner_ad.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -41,10 +48,25 @@
 #include "game/gameplay/traffic_sign_trigger.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
+#include "game/menus/avatar_selection_panel.h"
+#include "game/menus/car_selection_manager.h"
+#include "game/menus/car_stat_ui.h"
+#include "game/menus/country_selection_panel.h"
+#include "game/menus/info_panel.h"
+#include "game/menus/level_button.h"
+#include "game/menus/level_selection_manager.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/mode_selection_manager.h"
 #include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
+#include "game/menus/weather_selection_manager.h"
 #include "game/services/firebase_init.h"
+#include "game/services/platform_links.h"
+#include "game/services/settings_panel.h"
+#include "game/services/share_button.h"
+#include "packages/ads/register_ads_types.h"
 #include "packages/analytics/register_analytics_types.h"
+#include "packages/phone/register_phone_types.h"
 #include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
@@ -59,6 +81,8 @@ void RegisterTypes() {
         vehicle::RegisterTypes();
         tween::RegisterTypes();
         analytics::RegisterTypes();
+        ads::RegisterTypes();
+        phone::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -101,9 +125,30 @@ void RegisterTypes() {
         types.Register<SpeedReadout>("SpeedReadout");
         types.Register<AutopilotDriver>("AutopilotDriver");
         types.Register<AnimatedWindow>("AnimatedWindow");
+        types.Register<CountrySelectionPanel, AnimatedWindow>("CountrySelectionPanel");
+        types.Register<AvatarSelectionPanel, AnimatedWindow>("AvatarSelectionPanel");
+        types.Register<InfoPanel, AnimatedWindow>("InfoPanel");
+        types.Register<MainMenuManager, AnimatedWindow>("MainMenuManager");
+        types.Register<CarStatUI>("CarStatUI");
+        types.Register<CarSelectionManager, AnimatedWindow>("CarSelectionManager");
+        types.Register<ModeSelectionManager, AnimatedWindow>("ModeSelectionManager");
+        types.Register<WeatherSelectionManager, AnimatedWindow>("WeatherSelectionManager");
+        types.Register<LevelButton>("LevelButton");
+        types.Register<LevelSelectionManager, AnimatedWindow>("LevelSelectionManager");
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
         types.Register<FirebaseInit>("FirebaseInit");
+
+        types.Register<AdIdentifiersSO>("AdIdentifiersSO");
+        types.Register<AdmobAdsController>("AdmobAdsController");
+        types.Register<ShowLargeBannerAd>("ShowLargeBannerAd");
+        types.Register<AdRewardsManager>("AdRewardsManager");
+        types.Register<SettingsPanel>("SettingsPanel");
+        types.Register<ShareButton>("ShareButton");
+        types.Register<PlatformLinks>("PlatformLinks");
+        types.Register<DailyRewards>("DailyRewards");
+        types.Register<DailyRewardsPanel>("DailyRewardsPanel");
+        types.Register<DailyRewardsButton>("DailyRewardsButton");
     });
 }
 

@@ -59,7 +59,7 @@ float CosHalfAngle(float degrees) {
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
-    : _engine(engine), _renderer(std::move(renderer)), _interface(engine.FindExtension<UiSystem>()) {
+    : _engine(engine), _renderer(std::move(renderer)), _ui(engine.FindExtension<UiSystem>()) {
     ApplyQuality();
     AttachUi();
     // What was enabled before the render step existed; later ones register themselves.
@@ -140,17 +140,17 @@ const FieldDigestPlan* RenderSystem::PlanFor(const Component& component) {
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::AttachUi() {
-    if (!_interface || !_renderer->DrawsUi()) {
+    if (!_ui || !_renderer->DrawsUi()) {
         return;
     }
     _painter = std::make_unique<UiPainter>(ReadFont(_engine, "DejaVuSans.ttf"),
                                            ReadFont(_engine, "DejaVuSans-Bold.ttf"));
     if (_painter->HasFont()) {
-        _interface->SetTextMetrics(&_painter->TextFont());
+        _ui->SetTextMetrics(&_painter->TextFont());
     } else {
         _engine.GetLog().Warning("the UI font (DejaVu Sans) cannot be read: text is not drawn");
     }
-    _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
+    _ui->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
 }
 
 void RenderSystem::RunPhase(FramePhase phase) {
@@ -158,18 +158,18 @@ void RenderSystem::RunPhase(FramePhase phase) {
 }
 
 void RenderSystem::OnInput() {
-    if (_interface && _renderer->DrawsUi()) {
-        _interface->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
+    if (_ui && _renderer->DrawsUi()) {
+        _ui->SetScreenSize(glm::vec2(_renderer->DrawableSize()));
     }
 }
 
 void RenderSystem::OnShutdown() {
     _overlayDraw = nullptr;
     _overlayVisible = nullptr;
-    if (_interface && _painter) {
-        _interface->SetTextMetrics(nullptr);
+    if (_ui && _painter) {
+        _ui->SetTextMetrics(nullptr);
     }
-    _interface = nullptr;
+    _ui = nullptr;
 }
 
 void RenderSystem::ApplyQuality() {
@@ -333,8 +333,8 @@ void RenderSystem::Gather() {
 }
 
 void RenderSystem::PaintUi() {
-    if (_painter && _interface) {
-        _frame.ui = &_painter->Paint(_interface->DrawList());
+    if (_painter && _ui) {
+        _frame.ui = &_painter->Paint(_ui->DrawList());
     }
     if (_overlayDraw && _overlayVisible && _overlayVisible()) {
         _frame.overlay = &_overlayDraw;
@@ -363,8 +363,8 @@ uint64_t RenderSystem::Signature() {
         }
     }
     h.Add(reinterpret_cast<uintptr_t>(_activeLighting ? _activeLighting : _anyLighting));
-    if (_interface) {
-        const std::vector<UiDrawItem>& items = _interface->DrawList();
+    if (_ui) {
+        const std::vector<UiDrawItem>& items = _ui->DrawList();
         h.Add(items.size());
         for (const UiDrawItem& item : items) {
             if (!item.graphic || !item.rect) {

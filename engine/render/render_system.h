@@ -80,7 +80,7 @@ class RenderSystem final : public EngineExtension {
 
     Engine& _engine;
     std::unique_ptr<Renderer> _renderer;
-    UiSystem* _interface = nullptr;
+    UiSystem* _ui = nullptr;
     std::unique_ptr<UiPainter> _painter;
     std::function<void()> _overlayDraw;
     std::function<bool()> _overlayVisible;

@@ -132,8 +132,8 @@ const char* PhaseName(FramePhase phase) {
             return "tweens";
         case FramePhase::Cameras:
             return "cameras";
-        case FramePhase::InterfaceLayout:
-            return "interface layout";
+        case FramePhase::UiLayout:
+            return "UI layout";
         case FramePhase::AudioListener:
             return "audio listener";
         case FramePhase::Render:
@@ -312,7 +312,7 @@ void Engine::RunFrame() {
     RunPhase(FramePhase::Routines);
     RunPhase(FramePhase::Tweens);
     RunPhase(FramePhase::Cameras);
-    RunPhase(FramePhase::InterfaceLayout);
+    RunPhase(FramePhase::UiLayout);
     RunPhase(FramePhase::AudioListener);
     RunPhase(FramePhase::Render);
 
@@ -350,6 +350,12 @@ void Engine::SetFocus(bool focus) {
                 *_log, [&] { return c->DebugPath(); }, "WhenFocusChanged",
                 [&] { c->WhenFocusChanged(focus); });
         }
+    }
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
+        Guarded(
+            *_log, [] { return std::string("engine"); }, "OnFocusChanged",
+            [&] { extension->OnFocusChanged(focus); });
     }
 }
 

@@ -77,7 +77,7 @@ class Engine final : public EngineServices {
     // Reads the build list and loads scene 0. False if either fails (logged).
     bool Boot();
     // One frame, phase by phase in FramePhase's order: input, scene updates (main-thread queue, scene
-    // operations, start pass), fixed steps, EveryFrame, routines, tweens, cameras, interface layout,
+    // operations, start pass), fixed steps, EveryFrame, routines, tweens, cameras, UI layout,
     // audio listener, render, end of frame (deferred destruction first).
     void RunFrame();
     void RunFrames(int count) {

@@ -26,7 +26,7 @@ class SceneObject;
 class Selectable;
 class TextMetrics;
 
-// The UI's frame step (the interface layout phase, after tweens and cameras): lays out every canvas, handles
+// The UI's frame step (the UI layout phase, after tweens and cameras): lays out every canvas, handles
 // the queued pointer and navigation input against that layout, moves scroll views, and steps the widgets'
 // colour transitions, all on real time. The Engine adds it at construction; find it with
 // engine.FindExtension<UiSystem>().
@@ -45,7 +45,7 @@ class UiSystem final : public EngineExtension {
     glm::vec2 ScreenSize() const { return _screen; }
 
     // Input, called on the main thread by the input layer from the platform-events step (or by
-    // tests and scripts): queued in order and handled at the next interface layout phase.
+    // tests and scripts): queued in order and handled at the next UI layout phase.
     void QueuePointer(const PointerEvent& event);
     void QueueNavigation(const NavigationEvent& event);
 
@@ -84,7 +84,7 @@ class UiSystem final : public EngineExtension {
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
     void RemoveShortcut(KeyShortcut& shortcut);
 
-    FramePhases Phases() const override { return {FramePhase::InterfaceLayout}; }
+    FramePhases Phases() const override { return {FramePhase::UiLayout}; }
     void RunPhase(FramePhase) override;
     void OnShutdown() override;
 

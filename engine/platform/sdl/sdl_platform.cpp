@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include "engine/platform/application.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/sdl/debug_overlay.h"
+#include "engine/platform/sdl/sdl_clipboard.h"
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
@@ -33,8 +35,10 @@ SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, Rend
     : _engine(engine),
       _window(std::move(window)),
       _render(render),
-      _interface(engine.FindExtension<UiSystem>()),
-      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {}
+      _ui(engine.FindExtension<UiSystem>()),
+      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {
+    _engine.App().SetClipboard(std::make_unique<SdlClipboard>());
+}
 
 void SdlPlatform::ToggleOverlay() {
     if (!_overlay) {
@@ -52,6 +56,8 @@ void SdlPlatform::ToggleOverlay() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    // The window system's clipboard goes with the window.
+    _engine.App().SetClipboard(nullptr);
     if (_render) {
         _render->SetOverlay(nullptr, nullptr);
     }
@@ -75,39 +81,39 @@ void SdlPlatform::OnPlatformEvents() {
 
 void SdlPlatform::Pointer(PointerInput::Kind kind, int id, glm::vec2 at) {
     _engine.GetInput().FeedPointer(PointerInput{kind, id, at});
-    if (!_interface) {
+    if (!_ui) {
         return;
     }
     // The UI counts y upwards from the bottom of the screen.
     const glm::vec2 screen(at.x, static_cast<float>(_window->DrawableSize().y) - at.y);
     switch (kind) {
         case PointerInput::Kind::Down:
-            _interface->QueuePointer(PointerEvent::Down(screen, id));
+            _ui->QueuePointer(PointerEvent::Down(screen, id));
             break;
         case PointerInput::Kind::Move:
-            _interface->QueuePointer(PointerEvent::Move(screen, id));
+            _ui->QueuePointer(PointerEvent::Move(screen, id));
             break;
         case PointerInput::Kind::Up:
-            _interface->QueuePointer(PointerEvent::Up(screen, id));
+            _ui->QueuePointer(PointerEvent::Up(screen, id));
             if (id != 0) {
-                _interface->QueuePointer(PointerEvent::Leave(id));
+                _ui->QueuePointer(PointerEvent::Leave(id));
             }
             break;
         case PointerInput::Kind::Cancel:
-            _interface->QueuePointer(PointerEvent::Leave(id));
+            _ui->QueuePointer(PointerEvent::Leave(id));
             break;
     }
 }
 
 void SdlPlatform::Navigate(NavigationDirection direction) {
-    if (_interface) {
-        _interface->QueueNavigation(NavigationEvent::Move(direction));
+    if (_ui) {
+        _ui->QueueNavigation(NavigationEvent::Move(direction));
     }
 }
 
 void SdlPlatform::Submit() {
-    if (_interface) {
-        _interface->QueueNavigation(NavigationEvent::Submit());
+    if (_ui) {
+        _ui->QueueNavigation(NavigationEvent::Submit());
     }
 }
 
@@ -122,15 +128,15 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys and fingers held now will never report their release.
             _engine.GetInput().ReleaseAll();
-            if (_interface) {
-                _interface->QueuePointer(PointerEvent::Leave(0));
+            if (_ui) {
+                _ui->QueuePointer(PointerEvent::Leave(0));
             }
             _mouseDown = false;
             _engine.SetFocus(false);
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (_interface && !_mouseDown) {
-                _interface->QueuePointer(PointerEvent::Leave(0));
+            if (_ui && !_mouseDown) {
+                _ui->QueuePointer(PointerEvent::Leave(0));
             }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -258,11 +264,11 @@ void SdlPlatform::Handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEWHEEL:
-            if (_interface && event.wheel.which != SDL_TOUCH_MOUSEID) {
+            if (_ui && event.wheel.which != SDL_TOUCH_MOUSEID) {
                 const glm::vec2 hover = _engine.GetInput().HoverPosition();
                 const glm::vec2 screen(hover.x, static_cast<float>(_window->DrawableSize().y) - hover.y);
                 const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                _interface->QueuePointer(PointerEvent::Wheel(
+                _ui->QueuePointer(PointerEvent::Wheel(
                     screen, glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip));
             }
             break;

@@ -56,7 +56,7 @@ class SdlPlatform final : public EngineExtension {
     Engine& _engine;
     std::shared_ptr<SdlWindow> _window;
     RenderSystem* _render;
-    UiSystem* _interface;
+    UiSystem* _ui;
     std::unique_ptr<SdlGamepads> _gamepads;
     std::unique_ptr<DebugOverlay> _overlay;
     FramePacer::Clock::time_point _lastFrameEnd{};

@@ -22,7 +22,7 @@ GlRenderer::GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent,
       _textures(std::make_unique<GlTextureCache>(std::move(readContent), log)),
       _scene(std::make_unique<GlScenePass>(_counts)),
       _particles(std::make_unique<GlParticlePass>(_counts)),
-      _interface(std::make_unique<GlUiPass>(_counts)) {}
+      _ui(std::make_unique<GlUiPass>(_counts)) {}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -31,7 +31,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(window), std::move(readContent), log));
     // The compiler's own tables (megabytes, rebuilt on demand) are let go as soon as the shader is
     // built, before the UI's fonts and atlas are made, which then reuse that memory.
-    const bool built = renderer->_interface->Init(error);
+    const bool built = renderer->_ui->Init(error);
     glReleaseShaderCompiler();
     if (!built) {
         return nullptr;
@@ -86,7 +86,7 @@ void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFra
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (frame.ui) {
-        _interface->Draw(*frame.ui, size);
+        _ui->Draw(*frame.ui, size);
     }
     if (frame.overlay && *frame.overlay) {
         (*frame.overlay)();

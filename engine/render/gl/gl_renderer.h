@@ -60,7 +60,7 @@ class GlRenderer final : public Renderer {
     std::unique_ptr<GlTextureCache> _textures;
     std::unique_ptr<GlScenePass> _scene;
     std::unique_ptr<GlParticlePass> _particles;
-    std::unique_ptr<GlUiPass> _interface;
+    std::unique_ptr<GlUiPass> _ui;
     bool _hasImage = false;
     // 0: not built yet, 1: built, -1: failed (logged once).
     int _scenePasses = 0;

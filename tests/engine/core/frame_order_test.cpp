@@ -38,8 +38,8 @@ const char* Name(engine::FramePhase phase) {
             return "tweens";
         case FramePhase::Cameras:
             return "cameras";
-        case FramePhase::InterfaceLayout:
-            return "interface layout";
+        case FramePhase::UiLayout:
+            return "UI layout";
         case FramePhase::AudioListener:
             return "audio listener";
         case FramePhase::Render:
@@ -126,8 +126,7 @@ TEST_F(FrameOrderTest, PhasesRunInTheirOrderWhateverTheOrderExtensionsWereInstal
     using P = engine::FramePhase;
     // Installed last-phase first: the install order must not decide the frame order.
     E().AddExtension(std::make_unique<PhaseProbe>(
-        "late", engine::FramePhases{P::EndOfFrame, P::Render, P::AudioListener, P::InterfaceLayout},
-        journal));
+        "late", engine::FramePhases{P::EndOfFrame, P::Render, P::AudioListener, P::UiLayout}, journal));
     E().AddExtension(
         std::make_unique<PhaseProbe>("early",
                                      engine::FramePhases{P::Cameras, P::Tweens, P::Routines, P::EveryFrame,
@@ -138,8 +137,8 @@ TEST_F(FrameOrderTest, PhasesRunInTheirOrderWhateverTheOrderExtensionsWereInstal
     ASSERT_EQ(E().GetTime().FixedStepsDue(), 1);
     EXPECT_EQ(journal, (Journal{"early: input", "A.WhenStarted", "early: scene updates", "A.EveryFixedStep",
                                 "early: fixed step", "A.EveryFrame", "early: every frame", "early: routines",
-                                "early: tweens", "early: cameras", "late: interface layout",
-                                "late: audio listener", "late: render", "late: end of frame"}));
+                                "early: tweens", "early: cameras", "late: UI layout", "late: audio listener",
+                                "late: render", "late: end of frame"}));
     journal.clear();
     Frames(1);
     const auto at = [&](const std::string& entry) {

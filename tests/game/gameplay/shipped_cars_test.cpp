@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ TEST_F(ShippedCarsTest, TheDemoVehicleListHoldsTheDayCarsEachADisplayCarWithItsE
     ASSERT_TRUE(E().Boot());
     const vehicle::DemoVehiclesSO* list = vehicle::Vehicles(E()).DemoVehicles();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->vehicles.size(), 3u);
-    const char* names[] = {"templates/CarCompact", "templates/CarSedan", "templates/CarPickup"};
+    const char* names[] = {"templates/CarCompact", "templates/CarSedan", "templates/CarPickup",
+                           "templates/CarRoadster"};
+    ASSERT_EQ(list->vehicles.size(), std::size(names));
     for (size_t i = 0; i < list->vehicles.size(); ++i) {
         const engine::ObjectTemplate* templ = list->vehicles.at(i).Get();
         ASSERT_NE(templ, nullptr);
@@ -58,8 +60,8 @@ TEST_F(ShippedCarsTest, EveryCarCarriesItsEngineNoteOnTheVehiclesGroup) {
     ASSERT_TRUE(E().Boot());
     const auto* vehicles = E().Assets().Load<engine::AudioMixerGroup>("audio/mixer/Vehicles");
     ASSERT_NE(vehicles, nullptr);
-    for (const char* name :
-         {"CarCompact", "CarSedan", "CarPickup", "CarCompactNight", "CarSedanNight", "CarPickupNight"}) {
+    for (const char* name : {"CarCompact", "CarSedan", "CarPickup", "CarRoadster", "CarCompactNight",
+                             "CarSedanNight", "CarPickupNight", "CarRoadsterNight"}) {
         const auto* templ = E().Assets().Load<engine::ObjectTemplate>(std::string("templates/") + name);
         ASSERT_NE(templ, nullptr) << name;
         vehicle::Vehicle* car =
