@@ -52,6 +52,9 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
         std::filesystem::create_directories(_options.dataDir, ec);
     }
     _log = std::make_unique<Log>(MakeLogOptions(_options));
+    for (const std::string& line : _options.logHeader) {
+        _log->Info(line);
+    }
     const bool memoryPrefs = _options.inMemoryPreferences || _options.dataDir.empty();
     _prefs = std::make_unique<Preferences>(
         memoryPrefs ? std::filesystem::path() : _options.dataDir / "preferences.sqlite3", *_log);

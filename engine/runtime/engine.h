@@ -45,6 +45,8 @@ struct EngineOptions {
     bool logToTerminal = true;
     // Keep every log message in memory (tests and the automation runner read the log back).
     bool captureLog = false;
+    // Information lines the log starts with, before any service can write (what build, which folders).
+    std::vector<std::string> logHeader;
     // Open addresses with the system handler; otherwise they are only recorded.
     bool openAddresses = false;
     // Keep preferences in memory instead of the data dir (tests that need no file).
