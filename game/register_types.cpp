@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/register_engine_types.h"
 #include "game/ads/ad_identifiers_so.h"
 #include "game/ads/ad_rewards_manager.h"
 #include "game/ads/admob_ads_controller.h"

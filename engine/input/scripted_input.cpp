@@ -1,24 +1,16 @@
 #include "engine/input/scripted_input.h"
 
-#include "engine/core/engine.h"
-#include "engine/ui/events/pointer_event.h"
-#include "engine/ui/ui_system.h"
+#include <utility>
 
 namespace qm::engine {
 
-ScriptedInput::ScriptedInput(Engine& engine) : _engine(engine), _input(engine.GetInput()) {}
+ScriptedInput::ScriptedInput(Input& input, PointerSink pointerTo)
+    : _input(input), _pointerTo(std::move(pointerTo)) {}
 
 void ScriptedInput::Pointer(const PointerInput& pointer) {
     _input.FeedPointer(pointer);
-    UiSystem* ui = _engine.FindExtension<UiSystem>();
-    if (!ui) {
-        return;
-    }
-    const glm::vec2 screen(pointer.position.x, ui->ScreenSize().y - pointer.position.y);
-    if (pointer.kind == PointerInput::Kind::Down) {
-        ui->QueuePointer(PointerEvent::Down(screen, pointer.id));
-    } else if (pointer.kind == PointerInput::Kind::Up) {
-        ui->QueuePointer(PointerEvent::Up(screen, pointer.id));
+    if (_pointerTo) {
+        _pointerTo(pointer);
     }
 }
 

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/random.h"
+#include "engine/runtime/engine.h"
 #include "game/menus/choice_highlight.h"
 #include "game/menus/choice_index.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/gl/gl_buffer_offset.h"
 
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 namespace qm::engine::gl {
 

@@ -1,4 +1,4 @@
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 #include <algorithm>
 #include <cmath>
