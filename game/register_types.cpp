@@ -39,6 +39,7 @@
 #include "game/gameplay/solution_path.h"
 #include "game/gameplay/speed_readout.h"
 #include "game/gameplay/traffic_sign_trigger.h"
+#include "game/gameplay/weather_ambience.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
 #include "game/menus/avatar_selection_panel.h"
@@ -50,6 +51,7 @@
 #include "game/menus/level_selection_manager.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/mode_selection_manager.h"
+#include "game/menus/car_stats.h"
 #include "game/menus/turntable.h"
 #include "game/menus/vehicle_spawner.h"
 #include "game/menus/weather_selection_manager.h"
@@ -107,6 +109,7 @@ void RegisterTypes() {
         types.Register<Coin>("Coin");
         types.Register<LevelCompleteTrigger>("LevelCompleteTrigger");
         types.Register<WeatherController>("WeatherController");
+        types.Register<WeatherAmbience>("WeatherAmbience");
         types.Register<SolutionPath>("SolutionPath");
         types.Register<SpeedReadout>("SpeedReadout");
         types.Register<AutopilotDriver>("AutopilotDriver");
@@ -123,6 +126,7 @@ void RegisterTypes() {
         types.Register<LevelSelectionManager, AnimatedWindow>("LevelSelectionManager");
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
+        types.Register<CarStats>("CarStats");
         types.Register<FirebaseInit>("FirebaseInit");
     });
 }
