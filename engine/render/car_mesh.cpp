@@ -38,40 +38,65 @@ struct Profile {
 const Profile& ProfileFor(BodyStyle style) {
     static const std::array<Profile, 4> kProfiles{{
         // Hatchback: short bonnet, tall glasshouse, an upright tailgate.
-        {{{0.0f, 0.5f}, {0.03f, 0.6f}, {0.07f, 0.63f}, {0.7f, 0.63f}, {0.8f, 0.6f}, {0.96f, 0.54f}, {1.0f, 0.46f}},
+        {{{0.0f, 0.58f},
+          {0.03f, 0.62f},
+          {0.07f, 0.63f},
+          {0.7f, 0.63f},
+          {0.8f, 0.6f},
+          {0.96f, 0.54f},
+          {1.0f, 0.46f}},
          {{0.05f, 0.63f}, {0.1f, 0.96f}, {0.16f, 1.0f}, {0.54f, 1.0f}, {0.72f, 0.63f}},
-         0.08f,
-         0.57f,
+         0.15f,
+         0.55f,
          0.62f,
          0.4f,
          0.1f,
          {0.5f, 0.2f, 0.13f, 0.72f},
          {0.66f, 0.13f, 0.22f, 0.8f}},
         // Saloon: a separate boot below a sloping rear window.
-        {{{0.0f, 0.5f}, {0.03f, 0.62f}, {0.08f, 0.65f}, {0.24f, 0.66f}, {0.72f, 0.64f}, {0.82f, 0.6f}, {0.97f, 0.54f}, {1.0f, 0.46f}},
+        {{{0.0f, 0.5f},
+          {0.03f, 0.62f},
+          {0.08f, 0.65f},
+          {0.24f, 0.66f},
+          {0.72f, 0.64f},
+          {0.82f, 0.6f},
+          {0.97f, 0.54f},
+          {1.0f, 0.46f}},
          {{0.22f, 0.66f}, {0.36f, 0.98f}, {0.41f, 1.0f}, {0.6f, 1.0f}, {0.75f, 0.64f}},
-         0.3f,
-         0.64f,
+         0.4f,
+         0.61f,
          0.64f,
          0.5f,
          0.12f,
          {0.5f, 0.22f, 0.12f, 0.7f},
          {0.56f, 0.2f, 0.12f, 0.72f}},
         // SUV: tall and square, a long roof to an upright tail, a high bonnet.
-        {{{0.0f, 0.45f}, {0.02f, 0.55f}, {0.05f, 0.58f}, {0.73f, 0.58f}, {0.8f, 0.57f}, {0.97f, 0.53f}, {1.0f, 0.48f}},
+        {{{0.0f, 0.56f},
+          {0.02f, 0.58f},
+          {0.05f, 0.58f},
+          {0.73f, 0.58f},
+          {0.8f, 0.57f},
+          {0.97f, 0.53f},
+          {1.0f, 0.48f}},
          {{0.03f, 0.58f}, {0.06f, 0.97f}, {0.09f, 1.0f}, {0.6f, 1.0f}, {0.75f, 0.58f}},
-         0.05f,
-         0.64f,
+         0.085f,
+         0.61f,
          0.64f,
          0.4f,
          0.1f,
          {0.47f, 0.22f, 0.14f, 0.7f},
          {0.6f, 0.1f, 0.3f, 0.84f}},
         // Sports car: low, a long bonnet, a cab set back under a fastback.
-        {{{0.0f, 0.47f}, {0.03f, 0.56f}, {0.12f, 0.58f}, {0.55f, 0.57f}, {0.7f, 0.52f}, {0.95f, 0.4f}, {1.0f, 0.33f}},
+        {{{0.0f, 0.47f},
+          {0.03f, 0.56f},
+          {0.12f, 0.58f},
+          {0.55f, 0.57f},
+          {0.7f, 0.52f},
+          {0.95f, 0.4f},
+          {1.0f, 0.33f}},
          {{0.12f, 0.58f}, {0.34f, 0.96f}, {0.42f, 1.0f}, {0.5f, 1.0f}, {0.66f, 0.55f}},
-         0.28f,
-         0.53f,
+         0.41f,
+         0.51f,
          0.62f,
          0.46f,
          0.1f,
@@ -279,9 +304,12 @@ void BuildBody(MeshData& mesh, const Body& b) {
     Loft(mesh, Sweep(0.0f, 1.0f, kStations, [&](float t) { return BodySection(b, t); }));
     // The roof over the glass, and the pillar between the side windows.
     Loft(mesh, Sweep(b.p.roofFrom, b.p.roofTo, 16, [&](float t) {
-             Section s = GlassSection(b, t, 0.012f);
+             // Thinning into the glass at both ends, so the roof reads as one panel with it.
+             const float u = (t - b.p.roofFrom) / std::max(b.p.roofTo - b.p.roofFrom, 1e-4f);
+             const float swell = std::pow(std::max(std::sin(glm::pi<float>() * u), 0.0f), 0.35f);
+             Section s = GlassSection(b, t, 0.012f * swell);
              s.bottom = s.top - 0.07f;
-             s.top += 0.035f - 0.012f;
+             s.top += (0.035f - 0.012f) * swell;
              return s;
          }));
     const float halfPillar = 0.05f / b.Length();
@@ -347,11 +375,14 @@ void BuildTrim(MeshData& mesh, const Body& b) {
 }
 
 void BuildLamps(MeshData& mesh, const Body& b, const LampPlacement& lamp, float end) {
-    const float hw = b.HalfWidth(end > 0 ? 1.0f : 0.0f);
+    const float t = end > 0 ? 1.0f : 0.0f;
+    const float hw = b.HalfWidth(t);
+    // Never above the end of the body they are set into, whatever its height there.
+    const float y = std::min(b.Y(lamp.height), b.Y(Along(b.p.shoulder, t)) - lamp.tall * 0.5f - 0.04f);
     for (const float side : {1.0f, -1.0f}) {
         const glm::vec3 size(b.half.x * 2.0f * lamp.width, lamp.tall, 0.06f);
         const float x = side * std::min(hw * lamp.spread, hw - size.x * 0.5f);
-        AddBox(mesh, {x, b.Y(lamp.height), end * (b.half.z - 0.03f)}, size, std::min(0.04f, lamp.tall * 0.4f));
+        AddBox(mesh, {x, y, end * (b.half.z - 0.03f)}, size, std::min(0.04f, lamp.tall * 0.4f));
     }
 }
 

@@ -30,10 +30,9 @@ enum class MeshKind : uint8_t {
     CarTailLights,
 };
 inline EnumNames ReflectEnum(MeshKind) {
-    return {{"Box", 0},      {"RoundedBox", 1},  {"Plane", 2},         {"Cylinder", 3},
-            {"Sphere", 4},   {"Cone", 5},        {"Roof", 6},          {"Blob", 7},
-            {"CarBody", 8},  {"CarGlass", 9},    {"CarTrim", 10},      {"CarHeadLights", 11},
-            {"CarTailLights", 12}};
+    return {{"Box", 0},      {"RoundedBox", 1},     {"Plane", 2},         {"Cylinder", 3}, {"Sphere", 4},
+            {"Cone", 5},     {"Roof", 6},           {"Blob", 7},          {"CarBody", 8},  {"CarGlass", 9},
+            {"CarTrim", 10}, {"CarHeadLights", 11}, {"CarTailLights", 12}};
 }
 
 // The side profile a car's parts are built from.

@@ -29,7 +29,9 @@ engine::Color WeatherAmbience::Tinted(const engine::Color& c) const {
     // The tint keeps the colour's own lightness, so night rain stays dark and day rain grey.
     const float tintGrey = std::max(tint.r * 0.3f + tint.g * 0.59f + tint.b * 0.11f, 1e-3f);
     const float scale = grey / tintGrey;
-    const auto mix = [&](float from, float to) { return std::clamp((from + (to - from) * a) * brightness, 0.0f, 1.0f); };
+    const auto mix = [&](float from, float to) {
+        return std::clamp((from + (to - from) * a) * brightness, 0.0f, 1.0f);
+    };
     return {mix(c.r, tint.r * scale), mix(c.g, tint.g * scale), mix(c.b, tint.b * scale), c.a};
 }
 

@@ -45,7 +45,7 @@ def template(name, collider, children, extra=None):
 
 
 def front_windows(width, depth, rows, cols, first, step, size, night, facade=-1):
-    """Windows on the street face: dark glass by day, some lit at night, with pale frames."""
+    """Windows on the street face: dark glass by day, some lit at night."""
     out = []
     for row in range(rows):
         for col in range(cols):
@@ -53,8 +53,6 @@ def front_windows(width, depth, rows, cols, first, step, size, night, facade=-1)
             y = first + row * step
             lit = night and (row * 7 + col * 3) % 5 < 3
             z = facade * (depth / 2 + 0.03)
-            out.append(box(f"Frame{row}{col}", (x, y, facade * (depth / 2 + 0.015)),
-                           (size[0] + 0.16, size[1] + 0.16, 0.03), {"color": "#f2efe8ff", "specular": 0.1}))
             out.append(box(f"Window{row}{col}", (x, y, z), (size[0], size[1], 0.03),
                            LIT_WINDOW if lit else DARK_GLASS))
     return out
@@ -154,14 +152,14 @@ def driving_school(night):
         box("Stripe", (0, 5.4, -d / 2 - 0.03), (w, 0.35, 0.06), {"color": "#d7261eff"}),
     ]
     kids += front_windows(w - 6, d, 1, 3, 1.6, 0, (1.5, 1.3), night)
-    for k in kids[-6:]:
+    for k in kids[-3:]:
         k["transform"]["position"][0] += 3.0
     return template("DrivingSchoolNight" if night else "DrivingSchool", ((w, h, d), (0, h / 2, 0)), kids)
 
 
 def tree(name, height, crown):
     trunk = {"color": "#5e4330ff", "texture": "dirt", "textureScale": 1.0, "specular": 0.02}
-    leaves = [("#3f7d32ff", 1.0), ("#4b8c3aff", 0.78), ("#5a9a42ff", 0.52)]
+    leaves = [("#3f7d32ff", 1.0), ("#55953fff", 0.66)]
     trunk_h = height * 0.5
     kids = [obj("Trunk", (0, trunk_h / 2, 0), "Cylinder", (0.3 * crown / 3.3, trunk_h, 0.3 * crown / 3.3),
                 trunk, segments=10)]
@@ -170,7 +168,7 @@ def tree(name, height, crown):
         size = crown * scale
         kids.append(obj(f"Crown{i}", (0.12 * i, y, -0.1 * i), "Sphere", (size, size * 0.8, size),
                         {"color": color, "texture": "grass", "textureScale": 0.6, "specular": 0.04}, segments=14))
-        y += crown * 0.3
+        y += crown * 0.42
     return template(name, ((0.4, trunk_h, 0.4), (0, trunk_h / 2, 0)), kids)
 
 
@@ -208,13 +206,11 @@ def railing():
 
 def coin():
     gold = {"color": "#f5bd2eff", "specular": 0.9, "shininess": 72, "emissive": "#6b4a08ff"}
-    face = {"color": "#ffd65cff", "specular": 0.9, "shininess": 96, "emissive": "#7a5a10ff"}
     spinner = {
         "name": "Spinner", "transform": {"position": [0, 1.0, 0]},
         "components": [{"type": "Turntable", "fields": {"degreesPerSecond": 140.0}}],
         "children": [
-            obj("Disc", (0, 0, 0), "Cylinder", (0.8, 0.1, 0.8), gold, rot=[90, 0, 0], segments=28),
-            obj("Face", (0, 0, 0), "Cylinder", (0.6, 0.13, 0.6), face, rot=[90, 0, 0], segments=28),
+            obj("Disc", (0, 0, 0), "Cylinder", (0.8, 0.12, 0.8), gold, rot=[90, 0, 0], segments=28),
         ],
     }
     shadow = obj("Shadow", (0, 0.03, 0), "Blob", (0.9, 0, 0.9),

@@ -44,8 +44,9 @@ TEST_P(MeshDataTest, FitsItsSizeAndFacesOutwards) {
         }
         const glm::vec3 normal = mesh.vertices[mesh.indices[i]].normal;
         const glm::vec3 outward =
-            shape.kind == engine::MeshKind::Plane || shape.kind == engine::MeshKind::Blob ? glm::vec3(0, 1, 0)
-                                                                                          : (a + b + c) / 3.0f;
+            shape.kind == engine::MeshKind::Plane || shape.kind == engine::MeshKind::Blob
+                ? glm::vec3(0, 1, 0)
+                : (a + b + c) / 3.0f;
         inward += glm::dot(face, normal) <= 0.0f || glm::dot(face, outward) <= 0.0f ? 1 : 0;
     }
     EXPECT_EQ(inward, 0);
@@ -76,9 +77,9 @@ TEST_P(CarPartTest, PartsFitTheCarAndFaceOutwards) {
     const glm::vec3 size(1.8f, 1.45f, 4.4f);
     const float wheel = 0.33f;
     const glm::vec3 half = size * 0.5f + glm::vec3(1e-4f);
-    for (const engine::MeshKind kind : {engine::MeshKind::CarBody, engine::MeshKind::CarGlass,
-                                        engine::MeshKind::CarTrim, engine::MeshKind::CarHeadLights,
-                                        engine::MeshKind::CarTailLights}) {
+    for (const engine::MeshKind kind :
+         {engine::MeshKind::CarBody, engine::MeshKind::CarGlass, engine::MeshKind::CarTrim,
+          engine::MeshKind::CarHeadLights, engine::MeshKind::CarTailLights}) {
         const engine::MeshShape shape{kind, size, wheel, 24, GetParam().style};
         const engine::MeshData mesh = engine::BuildMesh(shape);
         ASSERT_FALSE(mesh.indices.empty()) << static_cast<int>(kind);
@@ -94,20 +95,23 @@ TEST_P(CarPartTest, PartsFitTheCarAndFaceOutwards) {
             // Smooth normals lean a little where a skin turns sharply at its ends; a triangle
             // wound the wrong way would face away from them entirely.
             if (glm::length(face) > 1e-7f) {
-                against += glm::dot(glm::normalize(face), mesh.vertices[mesh.indices[i]].normal) < -0.5f ? 1 : 0;
+                against +=
+                    glm::dot(glm::normalize(face), mesh.vertices[mesh.indices[i]].normal) < -0.5f ? 1 : 0;
             }
         }
         EXPECT_EQ(against, 0) << static_cast<int>(kind);
     }
     // The arches: no part of the body comes within the wheel's turning circle.
-    const engine::MeshData body = engine::BuildMesh({engine::MeshKind::CarBody, size, wheel, 24, GetParam().style});
+    const engine::MeshData body =
+        engine::BuildMesh({engine::MeshKind::CarBody, size, wheel, 24, GetParam().style});
     const glm::vec3 centre = engine::CarWheelCentre(GetParam().style, size, wheel);
     for (const engine::MeshVertex& v : body.vertices) {
         for (const float z : {centre.z, -centre.z}) {
             EXPECT_GT(glm::length(glm::vec2(v.position.y - centre.y, v.position.z - z)), wheel + 0.02f);
         }
     }
-    const engine::MeshData glass = engine::BuildMesh({engine::MeshKind::CarGlass, size, wheel, 24, GetParam().style});
+    const engine::MeshData glass =
+        engine::BuildMesh({engine::MeshKind::CarGlass, size, wheel, 24, GetParam().style});
     float top = -1.0f;
     for (const engine::MeshVertex& v : glass.vertices) {
         top = std::max(top, v.position.y);

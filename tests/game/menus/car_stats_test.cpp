@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
@@ -160,7 +160,8 @@ TEST_F(CarStatsTest, TheShowroomFiguresAreWhatEachCarDoesOnTheRoad) {
     // Four cars that drive differently: the sports car is the quickest and fastest, the hatchback
     // the slowest, and the SUV slides first.
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_LT(all[3].zeroToHundred, std::min({all[0].zeroToHundred, all[1].zeroToHundred, all[2].zeroToHundred}));
+    EXPECT_LT(all[3].zeroToHundred,
+              std::min({all[0].zeroToHundred, all[1].zeroToHundred, all[2].zeroToHundred}));
     EXPECT_GT(all[3].topSpeed, std::max({all[0].topSpeed, all[1].topSpeed, all[2].topSpeed}));
     EXPECT_LT(all[0].topSpeed, std::min({all[1].topSpeed, all[2].topSpeed}));
     EXPECT_LT(all[2].grip, std::min({all[0].grip, all[1].grip, all[3].grip}));
