@@ -2,18 +2,49 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/locations.h"
 #include "app/number_text.h"
+#include "app/version.h"
 
 namespace qm::app {
 
 namespace {
 
 constexpr int kBadArguments = 2;
+constexpr const char* kDescription = "Quillmark, a driving-school game.";
+constexpr size_t kHelpWidth = 80;
+constexpr size_t kHelpColumn = 28;
+
+// Help that fits a terminal: each option with its value's name only (the rules between options are
+// the error messages' business), the descriptions wrapped beside it.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    HelpFormatter() { column_width(kHelpColumn); }
+
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_name().empty() ? std::string() : " " + option->get_type_name();
+    }
+
+    std::string make_option_desc(const CLI::Option* option) const override {
+        std::string wrapped, line;
+        std::istringstream words(option->get_description());
+        for (std::string word; words >> word;) {
+            if (!line.empty() && line.size() + 1 + word.size() > kHelpWidth - kHelpColumn) {
+                wrapped += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        return wrapped + line;
+    }
+};
+
 // Larger than any display, small enough that width × height × 4 bytes cannot overflow.
 constexpr int64_t kMaxWindowSide = 16384;
 
@@ -48,38 +79,57 @@ EnvironmentLookup SystemEnvironment() {
 }
 
 CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
-                                     const EnvironmentLookup& environment) {
-    CLI::App cli("Quillmark, a driving-school game.", "quillmark");
+                                     const EnvironmentLookup& environment,
+                                     const std::filesystem::path& programDir) {
+    CLI::App cli(kDescription, "quillmark");
+    cli.formatter(std::make_shared<HelpFormatter>());
     RunOptions options;
     std::optional<std::string> frames, dataDir, contentDir, seed, scenario, size, firstFrameMark;
 
-    auto* headless = cli.add_flag("--headless", options.headless,
-                                  "Run with no window, no sound and a simulated clock (1/60 s a frame)");
-    auto* window = cli.add_flag("--window", options.window,
-                                "Draw a scenario in a window, frame by frame on its simulated clock (a "
-                                "scenario runs headless otherwise; the game itself always opens one)")
-                       ->excludes(headless);
-    cli.add_flag("--real-time", options.realTime,
-                 "With --window: run the scenario on the real clock with sound, at the real pace (for "
-                 "playing along; not reproducible)")
-        ->needs(window);
-    auto* framesOption = cli.add_option("--frames", frames, "Run N frames, then exit")->type_name("N");
+    constexpr const char* kPlayer = "Player options";
+    constexpr const char* kDeveloper = "Developer options";
+    cli.set_help_flag("-h,--help", "Print this help and exit")->group(kPlayer);
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and the commit it was built from, and exit")
+        ->group(kPlayer);
+    cli.add_option("--size", size, "Window size (default 1280x720)")->type_name("WxH")->group(kPlayer);
     cli.add_option("--data-dir", dataDir,
                    "Saved data and logs (default: $QUILLMARK_DATA_DIR, else $XDG_DATA_HOME/quillmark, else "
                    "~/.local/share/quillmark)")
-        ->type_name("DIR");
-    cli.add_option("--content", contentDir,
-                   "Authored content (default: $QUILLMARK_CONTENT_DIR, else the built-in one)")
-        ->type_name("DIR");
-    cli.add_option("--seed", seed, "Seed of the shared random source (default: from the system)")
-        ->type_name("N");
+        ->type_name("DIR")
+        ->group(kPlayer);
+
+    auto* headless = cli.add_flag("--headless", options.headless,
+                                  "Run with no window, no sound and a simulated clock (1/60 s a frame)")
+                         ->group(kDeveloper);
+    auto* window = cli.add_flag("--window", options.window,
+                                "Draw a scenario in a window, frame by frame on its simulated clock (a "
+                                "scenario runs headless otherwise; the game itself always opens one)")
+                       ->excludes(headless)
+                       ->group(kDeveloper);
+    cli.add_flag("--real-time", options.realTime,
+                 "With --window: run the scenario on the real clock with sound, at the real pace (for "
+                 "playing along; not reproducible)")
+        ->needs(window)
+        ->group(kDeveloper);
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Run N frames, then exit")->type_name("N")->group(kDeveloper);
     cli.add_option("--scenario", scenario, "Run an automation scenario and exit with its result")
         ->type_name("FILE")
-        ->excludes(framesOption);
-    cli.add_option("--size", size, "Window size (default 1280x720)")->type_name("WxH");
+        ->excludes(framesOption)
+        ->group(kDeveloper);
+    cli.add_option("--content", contentDir,
+                   "Authored content (default: $QUILLMARK_CONTENT_DIR, else the installed content beside the "
+                   "executable)")
+        ->type_name("DIR")
+        ->group(kDeveloper);
+    cli.add_option("--seed", seed, "Seed of the shared random source (default: from the system)")
+        ->type_name("N")
+        ->group(kDeveloper);
     cli.add_option("--mark-first-frame", firstFrameMark,
                    "Write the wall-clock time the window first showed a frame (seconds since 1970) to FILE")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->group(kDeveloper);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -88,8 +138,19 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
         CommandLineResult result;
         result.message = cli.help();
         return result;
+    } catch (const CLI::ExtrasError& e) {
+        // An option nobody knows is most likely a slip: show what there is.
+        CommandLineResult result;
+        result.exitStatus = kBadArguments;
+        result.message = fmt::format("quillmark: {}\n\n{}", e.what(), cli.help());
+        return result;
     } catch (const CLI::ParseError& e) {
         return Refuse(e.what());
+    }
+    if (version) {
+        CommandLineResult result;
+        result.message = VersionLine();
+        return result;
     }
 
     if (frames) {
@@ -132,7 +193,9 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
         const std::optional<std::string> value = environment(name);
         options.displayNamed = options.displayNamed || (value && !value->empty());
     }
-    options.contentDir = ResolveContentDir(contentDir, environment, QM_DEFAULT_CONTENT_DIR);
+    ContentLocation content = ResolveContentDir(contentDir, environment, programDir);
+    options.contentDir = std::move(content.dir);
+    options.contentFrom = std::move(content.from);
     CommandLineResult result;
     result.options = std::move(options);
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,18 +17,20 @@ EnvironmentLookup SystemEnvironment();
 struct CommandLineResult {
     // Set when the program should run.
     std::optional<RunOptions> options;
-    // When it should not: 0 after --help, 2 for wrong arguments.
+    // When it should not: 0 after --help or --version, 2 for wrong arguments.
     int exitStatus = 0;
-    // The help text (for standard output) or a one-line error (for standard error).
+    // The help text or version (for standard output), or the error (for standard error): one line,
+    // followed by the help after an unknown option or argument.
     std::string message;
 };
 
 // The `quillmark` command line. Every value is checked here, so the rest of the program trusts it.
 class CommandLine {
   public:
-    // `args` excludes the program name.
-    static CommandLineResult Parse(const std::vector<std::string>& args,
-                                   const EnvironmentLookup& environment);
+    // `args` excludes the program name; `programDir` is the executable's folder, where the installed
+    // content is looked for.
+    static CommandLineResult Parse(const std::vector<std::string>& args, const EnvironmentLookup& environment,
+                                   const std::filesystem::path& programDir);
 };
 
 }  // namespace qm::app

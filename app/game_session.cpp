@@ -1,12 +1,25 @@
 #include "app/game_session.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "app/version.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
 #include "engine/time/wall_clock.h"
 
 namespace qm::app {
+
+namespace {
+
+// Folders in the log are whole, so that a log sent in says where the game really looked.
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return ec ? path : whole;
+}
+
+}  // namespace
 
 GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {
     CreateEngine();
@@ -23,6 +36,8 @@ void GameSession::CreateEngine() {
     options.contentDir = _options.contentDir;
     options.seed = _options.seed;
     options.logToTerminal = _options.logToTerminal;
+    options.logHeader = {VersionLine(), "data folder: " + Absolute(_options.dataDir).string(),
+                         "content folder: " + Absolute(_options.contentDir).string()};
     _engine = std::make_unique<engine::Engine>(std::move(options));
 }
 

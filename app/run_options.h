@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace qm::app {
 
@@ -22,6 +23,8 @@ struct RunOptions {
     std::optional<int64_t> frames;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
+    // How contentDir was chosen, for messages ("given by --content", "beside the executable").
+    std::string contentFrom;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> scenario;
     std::optional<WindowSize> size;

@@ -13,6 +13,8 @@
 #include "bench/support/game_entry.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ads/daily_rewards.h"
+#include "game/ads/daily_rewards_panel.h"
 #include "game/boot/scene_loader.h"
 #include "game/core/preference_keys.h"
 #include "game/menus/avatar_selection_panel.h"
@@ -23,6 +25,7 @@
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/mode_selection_manager.h"
 #include "game/menus/weather_selection_manager.h"
+#include "game/services/settings_panel.h"
 
 namespace qm::bench {
 namespace {
@@ -97,6 +100,14 @@ void ToMode(Menus& m) {
     m.Window<game::CarSelectionManager>().SelectVehicle();
     m.Settle();
 }
+// Today's reward claimed, so that the daily-rewards window counts down while it is open.
+void ClaimToday(Menus& m) {
+    m.Window<game::MainMenuManager>().ToggleDailyRewardsPanel(true);
+    m.Settle();
+    m.Window<game::DailyRewardsPanel>().OnClaimClick();
+    m.Window<game::MainMenuManager>().ToggleDailyRewardsPanel(false);
+    m.Settle();
+}
 void ToWeather(Menus& m) {
     ToMode(m);
     m.Window<game::ModeSelectionManager>().GoToWeatherSelectionMenu();
@@ -146,12 +157,21 @@ const std::vector<Opening>& Openings() {
              m.Settle();
              m.Window<game::ModeSelectionManager>().GoToWeatherSelectionMenu();
          }},
+        {"SettingsPanel", false, [](Menus&) {},
+         [](Menus& m) { m.Window<game::MainMenuManager>().ToggleSettingsPanel(true); },
+         Object<game::SettingsPanel>,
+         [](Menus& m) { m.Window<game::MainMenuManager>().ToggleSettingsPanel(false); }},
+        {"DailyRewardsPanel (counting down)", false, ClaimToday,
+         [](Menus& m) { m.Window<game::MainMenuManager>().ToggleDailyRewardsPanel(true); },
+         Object<game::DailyRewardsPanel>,
+         [](Menus& m) { m.Window<game::MainMenuManager>().ToggleDailyRewardsPanel(false); }},
     };
     return openings;
 }
 
 // The CPU time of the one frame in which the window becomes active (its enable hook, entrance,
-// pop-in start, the level row's build and layout). Each iteration hands over, times frames until
+// pop-in start, the level row's build and layout), or, for a panel that a button switches on at
+// once, of its first frame. Each iteration hands over, times frames until
 // the window is on, then goes back and lets everything settle, untimed. Budget: under 1 ms.
 void WindowOpeningFrame(benchmark::State& state) {
     const Opening& opening = Openings()[static_cast<size_t>(state.range(0))];
@@ -167,6 +187,12 @@ void WindowOpeningFrame(benchmark::State& state) {
     for (auto _ : state) {
         opening.open(menus);
         double frame = 0.0;
+        if (next.ActiveFlag()) {
+            // A panel switched on at once: the frame to time is its first (start, layout, draw).
+            const double start = ThreadCpuSeconds();
+            menus.E().RunFrame();
+            frame = ThreadCpuSeconds() - start;
+        }
         for (int i = 0; i < kSettleFrames && !next.ActiveFlag(); ++i) {
             const double start = ThreadCpuSeconds();
             menus.E().RunFrame();
@@ -185,7 +211,7 @@ void WindowOpeningFrame(benchmark::State& state) {
     state.counters["worst_ms"] = worst * 1e3;
 }
 BENCHMARK(WindowOpeningFrame)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, 9)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(50);
@@ -216,7 +242,7 @@ void IdleMenuFrameAllocations(benchmark::State& state) {
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["allocations"] = static_cast<double>(allocations);
 }
-BENCHMARK(IdleMenuFrameAllocations)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(IdleMenuFrameAllocations)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 }  // namespace qm::bench

@@ -4,6 +4,13 @@
 
 #include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "game/ads/ad_identifiers_so.h"
+#include "game/ads/ad_rewards_manager.h"
+#include "game/ads/admob_ads_controller.h"
+#include "game/ads/daily_rewards.h"
+#include "game/ads/daily_rewards_button.h"
+#include "game/ads/daily_rewards_panel.h"
+#include "game/ads/show_large_banner_ad.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -56,7 +63,12 @@
 #include "game/menus/vehicle_spawner.h"
 #include "game/menus/weather_selection_manager.h"
 #include "game/services/firebase_init.h"
+#include "game/services/platform_links.h"
+#include "game/services/settings_panel.h"
+#include "game/services/share_button.h"
+#include "packages/ads/register_ads_types.h"
 #include "packages/analytics/register_analytics_types.h"
+#include "packages/phone/register_phone_types.h"
 #include "packages/tween/register_tween_types.h"
 #include "packages/vcam/register_vcam_types.h"
 #include "packages/vehicle/register_vehicle_types.h"
@@ -71,6 +83,8 @@ void RegisterTypes() {
         vehicle::RegisterTypes();
         tween::RegisterTypes();
         analytics::RegisterTypes();
+        ads::RegisterTypes();
+        phone::RegisterTypes();
         engine::TypeRegistry& types = engine::TypeRegistry::Global();
 
         types.Register<VoidEventChannelSO>("VoidEventChannelSO");
@@ -128,6 +142,17 @@ void RegisterTypes() {
         types.Register<Turntable>("Turntable");
         types.Register<CarStats>("CarStats");
         types.Register<FirebaseInit>("FirebaseInit");
+
+        types.Register<AdIdentifiersSO>("AdIdentifiersSO");
+        types.Register<AdmobAdsController>("AdmobAdsController");
+        types.Register<ShowLargeBannerAd>("ShowLargeBannerAd");
+        types.Register<AdRewardsManager>("AdRewardsManager");
+        types.Register<SettingsPanel>("SettingsPanel");
+        types.Register<ShareButton>("ShareButton");
+        types.Register<PlatformLinks>("PlatformLinks");
+        types.Register<DailyRewards>("DailyRewards");
+        types.Register<DailyRewardsPanel>("DailyRewardsPanel");
+        types.Register<DailyRewardsButton>("DailyRewardsButton");
     });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/audio/audio_cue_so.h"
 #include "game/audio/audio_manager.h"
+#include "packages/ads/ad_network.h"
 #include "packages/analytics/recorded_event.h"
 
 namespace qm::app {
@@ -129,6 +130,14 @@ ConditionOutcome ConditionEvaluator::Evaluate(const Condition& c) {
         case ConditionKind::QuitRequested: {
             const bool quit = engine.App().IsQuitRequested();
             return Outcome(quit, quit ? "a quit was requested" : "no quit was requested");
+        }
+        case ConditionKind::AdShowing: {
+            const auto* network = engine.FindExtension<ads::AdNetwork>();
+            const std::optional<ads::AdFormat> showing = network ? network->ShowingFormat() : std::nullopt;
+            const std::string seen =
+                showing ? fmt::format("a {} advertisement is on screen", ads::FormatName(*showing))
+                        : std::string("no advertisement is on screen");
+            return Outcome(showing ? ads::FormatName(*showing) == c.subject : c.subject == "none", seen);
         }
     }
     return Failure("unknown condition");

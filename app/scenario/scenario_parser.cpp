@@ -79,6 +79,23 @@ void ParseInput(WordReader& r, Step& step) {
     r.End();
 }
 
+void ParseAds(WordReader& r, Step& step) {
+    const std::string verb = r.OneOf("the advertising command", {"fill", "latency", "fail", "close", "earn"});
+    if (verb == "fill") {
+        step.kind = StepKind::AdsFill;
+        step.flag = r.OneOf("the fill switch", {"on", "off"}) == "on";
+    } else if (verb == "latency") {
+        step.kind = StepKind::AdsLatency;
+        step.seconds = r.Number("the seconds", 0.0, kMaxSeconds);
+    } else if (verb == "fail") {
+        step.kind = StepKind::AdsFail;
+        step.name = r.OneOf("the advertisement format", {"app-open", "interstitial", "rewarded", "banner"});
+    } else {
+        step.kind = verb == "close" ? StepKind::AdsClose : StepKind::AdsEarn;
+    }
+    r.End();
+}
+
 void ParseSet(WordReader& r, Step& step) {
     const std::vector<Token> rest = r.Rest();
     if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {
@@ -174,6 +191,10 @@ void ParseConditionInto(WordReader& r, Condition& c) {
     } else if (head == "music") {
         c.kind = ConditionKind::Music;
         c.subject = r.Any("the music cue").text;
+    } else if (head == "ad") {
+        r.OneOf("the advertisement condition", {"showing"});
+        c.kind = ConditionKind::AdShowing;
+        c.subject = r.OneOf("the advertisement format", {"app-open", "interstitial", "rewarded", "none"});
     } else if (head == "quit-requested") {
         c.kind = ConditionKind::QuitRequested;
     } else {
@@ -283,6 +304,8 @@ Step ParseWords(const std::vector<Token>& words) {
         r.End();
     } else if (command == "set") {
         ParseSet(r, step);
+    } else if (command == "ads") {
+        ParseAds(r, step);
     } else if (command == "raise") {
         step.kind = StepKind::Raise;
         step.path = r.AssetPath();

@@ -20,6 +20,7 @@
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/solution_path.h"
+#include "packages/ads/ad_network.h"
 
 namespace qm::app {
 
@@ -227,6 +228,41 @@ ScenarioRunner::Failure ScenarioRunner::Screenshot(const std::string& file) {
     return {};
 }
 
+ScenarioRunner::Failure ScenarioRunner::Advertising(const Step& step) {
+    if (!_session.IsRunning()) {
+        return {{}, "the game is not running (add start)"};
+    }
+    ads::AdNetwork& network = ads::Service(_session.GetEngine());
+    switch (step.kind) {
+        case StepKind::AdsFill:
+            network.SetFillOverride(step.flag);
+            return {};
+        case StepKind::AdsLatency:
+            network.SetLoadLatency(step.seconds);
+            return {};
+        case StepKind::AdsFail:
+            if (const std::optional<ads::AdFormat> format = ads::ParseFormat(step.name)) {
+                network.FailNextLoad(*format);
+                return {};
+            }
+            return {{}, fmt::format("\"{}\" is not an advertisement format", step.name)};
+        case StepKind::AdsClose:
+            return network.CloseShowing() ? Failure{} : Failure{{}, "no advertisement is on screen to close"};
+        case StepKind::AdsEarn: {
+            if (network.EarnShowing()) {
+                return {};
+            }
+            const std::optional<ads::AdFormat> showing = network.ShowingFormat();
+            return {{},
+                    showing ? fmt::format("the {} advertisement on screen has no reward left to earn",
+                                          ads::FormatName(*showing))
+                            : std::string("no rewarded advertisement is on screen")};
+        }
+        default:
+            return {{}, "not an advertising command"};
+    }
+}
+
 ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
     engine::Engine& engine = _session.GetEngine();
     ReflectedAccess access(engine);
@@ -303,6 +339,12 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
         }
         case StepKind::Raise:
             return {{}, access.Raise(step.path, step.arguments)};
+        case StepKind::AdsFill:
+        case StepKind::AdsLatency:
+        case StepKind::AdsFail:
+        case StepKind::AdsClose:
+        case StepKind::AdsEarn:
+            return Advertising(step);
     }
     return {{}, "unknown command"};
 }

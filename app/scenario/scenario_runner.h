@@ -50,6 +50,8 @@ class ScenarioRunner {
     // object at `path`; returns at once while the car drives on in later frames.
     Failure Autopilot(const std::string& path);
     Failure Screenshot(const std::string& file);
+    // The ads commands: fill, latency, a forced failure, closing or earning the advertisement on screen.
+    Failure Advertising(const Step& step);
     // One frame; paced to the wall clock when `pace` (or the session runs on the real clock), so
     // a frame lasts as long as it says.
     void Frame(bool pace = false);

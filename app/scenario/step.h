@@ -32,6 +32,7 @@ enum class ConditionKind {
     AudioPlaying,    // op, number
     Music,           // subject: cue asset name or path, or "none"
     QuitRequested,
+    AdShowing,  // subject: advertisement format name or "none"
 };
 
 struct Condition {
@@ -71,6 +72,11 @@ enum class StepKind {
     SetField,        // path, type, name (field), value
     SetAssetField,   // path (asset), name (field), value
     Raise,           // path (asset), arguments
+    AdsFill,         // flag (true: on)
+    AdsLatency,      // seconds
+    AdsFail,         // name (advertisement format)
+    AdsClose,
+    AdsEarn,
 };
 
 // One command of a scenario. Which members mean something depends on the kind (see StepKind).

@@ -51,6 +51,9 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
         std::filesystem::create_directories(_options.dataDir, ec);
     }
     _log = std::make_unique<Log>(MakeLogOptions(_options));
+    for (const std::string& line : _options.logHeader) {
+        _log->Info(line);
+    }
     const bool memoryPrefs = _options.inMemoryPreferences || _options.dataDir.empty();
     _prefs = std::make_unique<Preferences>(
         memoryPrefs ? std::filesystem::path() : _options.dataDir / "preferences.sqlite3", *_log);
@@ -346,6 +349,12 @@ void Engine::SetFocus(bool focus) {
                 *_log, [&] { return c->DebugPath(); }, "WhenFocusChanged",
                 [&] { c->WhenFocusChanged(focus); });
         }
+    }
+    for (size_t e = 0; e < _extensions.size(); ++e) {
+        EngineExtension* extension = _extensions[e].get();  // by index: a hook may add an extension
+        Guarded(
+            *_log, [] { return std::string("engine"); }, "OnFocusChanged",
+            [&] { extension->OnFocusChanged(focus); });
     }
 }
 

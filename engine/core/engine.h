@@ -42,6 +42,8 @@ struct EngineOptions {
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;
     bool logToTerminal = true;
+    // Information lines the log starts with, before any service can write (what build, which folders).
+    std::vector<std::string> logHeader;
     // Open addresses with the system handler; otherwise they are only recorded.
     bool openAddresses = false;
     // Keep preferences in memory instead of the data dir (tests that need no file).

@@ -49,6 +49,8 @@ class EngineExtension {
     virtual FramePhases Phases() const { return {}; }
     // Called once a frame (once per fixed step for FixedStep) for each declared phase.
     virtual void RunPhase(FramePhase) {}
+    // The application gained (true) or lost focus; after the components heard it.
+    virtual void OnFocusChanged(bool /*focus*/) {}
     // Before scenes are unloaded at shutdown.
     virtual void OnShutdown() {}
 };

@@ -146,7 +146,7 @@ float Input::DeviceAxis(int axis) const {
 
 float Input::Axis(std::string_view name) const {
     const int i = AxisIndex(name);
-    if (i < 0) {
+    if (i < 0 || _axesHeld) {
         return 0.0f;
     }
     return _overridden[static_cast<size_t>(i)] ? _overrides[static_cast<size_t>(i)] : DeviceAxis(i);

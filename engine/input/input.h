@@ -68,6 +68,10 @@ class Input {
     bool SetAxisOverride(std::string_view name, float value);
     void ClearAxisOverride(std::string_view name);
     void ClearAxisOverrides();
+    // While held, every driving axis reads 0, devices and overrides alike (something covers the game,
+    // such as a full-screen advertisement); keys, pointers and the pad still arrive for the UI.
+    void SetAxesHeld(bool held) { _axesHeld = held; }
+    bool AxesHeld() const { return _axesHeld; }
 
     // Backend feeding. Repeated downs of a held key are ignored.
     void FeedKey(Key key, bool down);
@@ -98,6 +102,7 @@ class Input {
     std::bitset<kButtons> _buttons, _buttonsPressed;
     std::array<bool, kAxisCount> _overridden{};
     std::array<float, kAxisCount> _overrides{};
+    bool _axesHeld = false;
 };
 
 }  // namespace qm::engine

@@ -1,5 +1,6 @@
 #include "engine/platform/application.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,55 @@ bool XdgAddressOpener::Open(const std::string& address) {
     return true;
 }
 
+bool XdgAddressOpener::HasHandlerFor(std::string_view scheme) const {
+    if (scheme.empty() ||
+        !std::all_of(scheme.begin(), scheme.end(), [](char c) { return IsSchemeChar(c, false); })) {
+        return false;
+    }
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "xdg-mime";
+    std::string query = "query";
+    std::string what = "default";
+    std::string mime = "x-scheme-handler/" + std::string(scheme);
+    char* argv[] = {program.data(), query.data(), what.data(), mime.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "xdg-mime", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            output.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    close(pipeEnds[0]);
+    if (spawned != 0) {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+    // It prints the handler's desktop file, or nothing when the scheme has none.
+    const bool named = output.find(".desktop") != std::string::npos;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && named;
+}
+
 Application::Application(Log& log, std::unique_ptr<AddressOpener> opener)
     : _log(log), _opener(opener ? std::move(opener) : std::make_unique<RecordingAddressOpener>()) {}
 
@@ -133,8 +183,14 @@ bool Application::OpenAddress(std::string_view address) {
         if (!id) {
             return refuse("a market address needs an id");
         }
-        target = _storeWebBase + *id;
-        _log.Info(fmt::format("Market address \"{}\" opens the store page {}", address, target));
+        if (_opener->HasHandlerFor("market")) {
+            target = std::string(address);
+            _log.Info(fmt::format("Market address \"{}\" opens in the store app", address));
+        } else {
+            target = StorePageAddress(*id);
+            _log.Info(fmt::format("Market address \"{}\" has no handler here; it opens the store page {}",
+                                  address, target));
+        }
     } else {
         return refuse(fmt::format("the scheme \"{}\" is not allowed", Printable(scheme)));
     }
@@ -145,6 +201,25 @@ bool Application::OpenAddress(std::string_view address) {
         return false;
     }
     return true;
+}
+
+void Application::SetStoreWebHost(std::string host) {
+    while (!host.empty() && host.back() == '/') {
+        host.pop_back();
+    }
+    _storeWebHost = std::move(host);
+}
+
+std::string Application::StorePageAddress(std::string_view appId) const {
+    return fmt::format("{}/store/apps/details?id={}", _storeWebHost, appId);
+}
+
+std::string Application::DeveloperPageAddress(std::string_view developerId) const {
+    return fmt::format("{}/store/apps/dev?id={}", _storeWebHost, developerId);
+}
+
+void Application::SetClipboard(std::unique_ptr<Clipboard> clipboard) {
+    _clipboard = clipboard ? std::move(clipboard) : std::make_unique<MemoryClipboard>();
 }
 
 void Application::SetQualityNames(std::vector<std::string> names) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/clipboard.h"
+
 namespace qm::engine {
 
 class Log;
@@ -17,11 +19,15 @@ class AddressOpener {
     virtual ~AddressOpener() = default;
     // Returns false if the program could not be started.
     virtual bool Open(const std::string& address) = 0;
+    // Whether the system has a program registered for addresses of `scheme` (lower case, no colon).
+    virtual bool HasHandlerFor(std::string_view scheme) const = 0;
 };
 
+// Asks `xdg-mime` for the scheme's handler; without `xdg-mime` no scheme has one.
 class XdgAddressOpener final : public AddressOpener {
   public:
     bool Open(const std::string& address) override;
+    bool HasHandlerFor(std::string_view scheme) const override;
 };
 
 class RecordingAddressOpener final : public AddressOpener {
@@ -30,7 +36,17 @@ class RecordingAddressOpener final : public AddressOpener {
         opened.push_back(address);
         return true;
     }
+    bool HasHandlerFor(std::string_view scheme) const override {
+        for (const std::string& handled : handledSchemes) {
+            if (handled == scheme) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<std::string> opened;
+    // What a desktop without a store app has.
+    std::vector<std::string> handledSchemes{"http", "https"};
 };
 
 // Application services: target frame rate, quit, opening addresses, the package identifier, focus
@@ -46,15 +62,26 @@ class Application {
     void Quit() { _quitRequested = true; }
     bool IsQuitRequested() const { return _quitRequested; }
 
-    // Opens `address` in the system's handler. Only http, https and market addresses are accepted;
-    // a market address is logged and mapped to the store's web page. Returns false when refused.
+    // Opens `address` in the system's handler. Only http, https and market addresses are accepted.
+    // A market address goes to the system's store app when one is registered for the scheme, and
+    // otherwise to the store's web page for the same `id`; either way the log says which opened.
+    // Returns false when refused or when no program could be started.
     bool OpenAddress(std::string_view address);
     const std::vector<std::string>& OpenedAddresses() const { return _opened; }
 
     const std::string& PackageIdentifier() const { return _packageIdentifier; }
     void SetPackageIdentifier(std::string id) { _packageIdentifier = std::move(id); }
-    // Web page of the store used for market: addresses, e.g. "https://store.example/details?id=".
-    void SetStoreWebBase(std::string base) { _storeWebBase = std::move(base); }
+    // The store's web host, scheme included and no trailing slash ("https://store.example").
+    void SetStoreWebHost(std::string host);
+    const std::string& StoreWebHost() const { return _storeWebHost; }
+    // The store's web page of an app: host + "/store/apps/details?id=" + `appId`.
+    std::string StorePageAddress(std::string_view appId) const;
+    // The store's web page listing a maker's apps: host + "/store/apps/dev?id=" + `developerId`.
+    std::string DeveloperPageAddress(std::string_view developerId) const;
+
+    // The system clipboard (in memory until a window system's is set). Null sets the in-memory one.
+    Clipboard& GetClipboard() { return *_clipboard; }
+    void SetClipboard(std::unique_ptr<Clipboard> clipboard);
 
     bool HasFocus() const { return _focus; }
     // Records the focus state; the engine delivers WhenFocusChanged to components.
@@ -78,7 +105,8 @@ class Application {
     bool _quitRequested = false;
     bool _focus = true;
     std::string _packageIdentifier;
-    std::string _storeWebBase = "https://play.example.com/store/apps/details?id=";
+    std::string _storeWebHost = "https://play.example.com";
+    std::unique_ptr<Clipboard> _clipboard = std::make_unique<MemoryClipboard>();
     std::vector<std::string> _qualityNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
     int _qualityLevel = 3;
     std::vector<std::function<void(int)>> _qualityListeners;

@@ -14,8 +14,9 @@ class ProjectSettings final : public DataAsset {
     std::string packageIdentifier;
     std::string privacyPolicyAddress;
     std::string storeDeveloperId;
-    // Web page that stands in for the phone's store app when a market: address is opened.
-    std::string storeWebBase = "https://play.example.com/store/apps/details?id=";
+    // The store's web host, scheme included: the shared link, the developer page, and the page that
+    // stands in for the phone's store app when no program opens market: addresses.
+    std::string storeWebHost = "https://play.example.com";
     std::vector<std::string> qualityLevels{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
     int defaultQualityLevel = 3;
     int targetFrameRate = 60;
@@ -24,7 +25,7 @@ class ProjectSettings final : public DataAsset {
         t.Field("packageIdentifier", &ProjectSettings::packageIdentifier)
             .Field("privacyPolicyAddress", &ProjectSettings::privacyPolicyAddress)
             .Field("storeDeveloperId", &ProjectSettings::storeDeveloperId)
-            .Field("storeWebBase", &ProjectSettings::storeWebBase)
+            .Field("storeWebHost", &ProjectSettings::storeWebHost)
             .Field("qualityLevels", &ProjectSettings::qualityLevels)
             .Field("defaultQualityLevel", &ProjectSettings::defaultQualityLevel)
             .Field("targetFrameRate", &ProjectSettings::targetFrameRate);

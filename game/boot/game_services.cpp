@@ -6,6 +6,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/project_settings.h"
 #include "game/core/coins_manager.h"
+#include "game/services/settings_panel.h"
 #include "packages/tween/tween_runner.h"
 
 namespace qm::game {
@@ -35,7 +36,8 @@ GameServices::~GameServices() {
 void GameServices::ApplySettings(const engine::ProjectSettings& settings) {
     engine::Application& app = _engine.App();
     app.SetPackageIdentifier(settings.packageIdentifier);
-    app.SetStoreWebBase(settings.storeWebBase);
+    app.SetStoreWebHost(settings.storeWebHost);
+    SettingsPanel::ApplyStoredQuality(_engine);
 }
 
 }  // namespace qm::game

@@ -22,7 +22,8 @@ class GameServices final : public engine::EngineExtension {
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
-    // The package identifier and the store's web page, for opening store addresses.
+    // The package identifier and the store's web host, for opening store addresses, and the
+    // player's stored graphics quality.
     void ApplySettings(const engine::ProjectSettings& settings);
 
   private:

@@ -67,12 +67,12 @@ std::string MainMenuManager::RateAddress(const std::string& packageIdentifier) {
     return "market://details?id=" + packageIdentifier;
 }
 
-std::string MainMenuManager::MoreGamesAddress(const std::string& storeWebBase,
+std::string MainMenuManager::MoreGamesAddress(const std::string& storeAddress,
                                               const std::string& developerId) {
     // The store's host comes from its web page setting: everything before the path.
-    const size_t scheme = storeWebBase.find("://");
-    const size_t path = storeWebBase.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    return storeWebBase.substr(0, path) + "/store/apps/dev?id=" + developerId;
+    const size_t scheme = storeAddress.find("://");
+    const size_t path = storeAddress.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return storeAddress.substr(0, path) + "/store/apps/dev?id=" + developerId;
 }
 
 void MainMenuManager::RateGame() {
@@ -86,7 +86,7 @@ void MainMenuManager::GoToPrivacyPolicy() {
 
 void MainMenuManager::OpenMoreGames() {
     GetEngine().App().OpenAddress(
-        MoreGamesAddress(projectSettings->storeWebBase, projectSettings->storeDeveloperId));
+        MoreGamesAddress(projectSettings->storeWebHost, projectSettings->storeDeveloperId));
 }
 
 }  // namespace qm::game

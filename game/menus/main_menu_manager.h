@@ -59,9 +59,9 @@ class MainMenuManager final : public AnimatedWindow {
 
     // "market://details?id=" and the package identifier.
     static std::string RateAddress(const std::string& packageIdentifier);
-    // The store's page of the maker's apps: the host of `storeWebBase` (a store web page address),
-    // then "/store/apps/dev?id=" and the developer id.
-    static std::string MoreGamesAddress(const std::string& storeWebBase, const std::string& developerId);
+    // The store's page of the maker's apps: the host of `storeAddress` (the store's web host, or any
+    // address on it), then "/store/apps/dev?id=" and the developer id.
+    static std::string MoreGamesAddress(const std::string& storeAddress, const std::string& developerId);
 
     static void Reflect(engine::TypeBuilder<MainMenuManager>& t) {
         t.Field("_dataController", &MainMenuManager::_dataController)

@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
+#include <filesystem>
 #include <map>
 
 #include <gtest/gtest.h>
+
+#include "app/version.h"
 
 namespace qm::app {
 namespace {
@@ -15,12 +18,17 @@ EnvironmentLookup Env(std::map<std::string, std::string> vars) {
 }
 
 const EnvironmentLookup kHome = Env({{"HOME", "/home/p"}});
+const std::filesystem::path kProgramDir = "/opt/qm/bin";
+
+CommandLineResult Parse(const std::vector<std::string>& args, const EnvironmentLookup& environment) {
+    return CommandLine::Parse(args, environment, kProgramDir);
+}
 
 TEST(CommandLine, ReadsEveryOption) {
     const CommandLineResult r =
-        CommandLine::Parse({"--headless", "--frames", "120", "--data-dir", "/d", "--content", "/c", "--seed",
-                            "18446744073709551615", "--size", "1280x720", "--mark-first-frame", "/m"},
-                           kHome);
+        Parse({"--headless", "--frames", "120", "--data-dir", "/d", "--content", "/c", "--seed",
+               "18446744073709551615", "--size", "1280x720", "--mark-first-frame", "/m"},
+              kHome);
     ASSERT_TRUE(r.options) << r.message;
     EXPECT_TRUE(r.options->headless);
     EXPECT_FALSE(r.options->window);
@@ -35,13 +43,14 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options->firstFrameMark, "/m");
 }
 
-TEST(CommandLine, NothingGivenRunsUntilQuitWithBuiltInContent) {
-    const CommandLineResult r = CommandLine::Parse({}, kHome);
+TEST(CommandLine, NothingGivenRunsUntilQuitWithTheContentBesideTheExecutable) {
+    const CommandLineResult r = Parse({}, kHome);
     ASSERT_TRUE(r.options) << r.message;
     EXPECT_FALSE(r.options->headless);
     EXPECT_FALSE(r.options->frames);
     EXPECT_FALSE(r.options->seed);
-    EXPECT_EQ(r.options->contentDir, QM_CONTENT_DIR);
+    EXPECT_EQ(r.options->contentDir, "/opt/qm/share/quillmark/content");
+    EXPECT_EQ(r.options->contentFrom, "beside the executable");
 }
 
 TEST(CommandLine, ADisplayIsNamedByAnyOfItsVariablesWhenNotEmpty) {
@@ -56,17 +65,53 @@ TEST(CommandLine, ADisplayIsNamedByAnyOfItsVariablesWhenNotEmpty) {
         {{{"HOME", "/h"}, {"SDL_VIDEODRIVER", "offscreen"}}, true},
     };
     for (const auto& c : cases) {
-        const CommandLineResult r = CommandLine::Parse({}, Env(c.vars));
+        const CommandLineResult r = Parse({}, Env(c.vars));
         ASSERT_TRUE(r.options) << r.message;
         EXPECT_EQ(r.options->displayNamed, c.named) << c.vars.size();
     }
 }
 
-TEST(CommandLine, HelpIsNotAnError) {
-    const CommandLineResult r = CommandLine::Parse({"--help"}, kHome);
+TEST(CommandLine, HelpListsPlayerOptionsBeforeDeveloperOptions) {
+    const CommandLineResult r = Parse({"--help"}, kHome);
     EXPECT_FALSE(r.options);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_NE(r.message.find("--scenario"), std::string::npos);
+    const std::string& help = r.message;
+    const size_t player = help.find("Player options:");
+    const size_t developer = help.find("Developer options:");
+    ASSERT_NE(player, std::string::npos) << help;
+    ASSERT_NE(developer, std::string::npos) << help;
+    EXPECT_LT(player, developer);
+    for (const char* option : {"--help", "--version", "--size", "--data-dir"}) {
+        const size_t at = help.find(option);
+        EXPECT_TRUE(at > player && at < developer) << option;
+    }
+    for (const char* option : {"--headless", "--window", "--real-time", "--frames", "--scenario", "--content",
+                               "--seed", "--mark-first-frame"}) {
+        EXPECT_GT(help.find(option, developer), developer) << option;
+        EXPECT_NE(help.find(option, developer), std::string::npos) << option;
+    }
+}
+
+TEST(CommandLine, VersionNamesTheReleaseAndCommitEvenWithoutAHome) {
+    const CommandLineResult r = Parse({"--version"}, Env({}));
+    EXPECT_FALSE(r.options);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.message, VersionLine());
+    EXPECT_EQ(r.message, "quillmark " + Version() + " (commit " + Commit() + ")");
+    EXPECT_EQ(Version(), QM_PROJECT_VERSION);
+    EXPECT_FALSE(Commit().empty());
+}
+
+TEST(CommandLine, UnknownOptionsAndArgumentsNameThemselvesThenShowTheUsage) {
+    for (const std::string arg : {"--bogus", "stray"}) {
+        const CommandLineResult r = Parse({"--headless", arg}, kHome);
+        EXPECT_FALSE(r.options);
+        EXPECT_EQ(r.exitStatus, 2);
+        const std::string first = r.message.substr(0, r.message.find('\n'));
+        EXPECT_NE(first.find(arg), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("Usage: quillmark"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("Developer options:"), std::string::npos) << r.message;
+    }
 }
 
 TEST(CommandLine, WrongArgumentsGiveOneLineAndStatusTwo) {
@@ -89,12 +134,10 @@ TEST(CommandLine, WrongArgumentsGiveOneLineAndStatusTwo) {
         {{"--headless", "--window"}, "--window"},
         {{"--real-time", "--scenario", "a.scenario"}, "--window"},
         {{"--scenario", "a.scenario", "--frames", "3"}, "--frames"},
-        {{"--bogus"}, "--bogus"},
-        {{"stray"}, "stray"},
         {{"--data-dir", ""}, "empty"},
     };
     for (const Case& c : cases) {
-        const CommandLineResult r = CommandLine::Parse(c.args, kHome);
+        const CommandLineResult r = Parse(c.args, kHome);
         SCOPED_TRACE(c.args.front());
         EXPECT_FALSE(r.options);
         EXPECT_EQ(r.exitStatus, 2);
@@ -117,23 +160,50 @@ TEST(CommandLine, DataDirFollowsFlagThenEnvironment) {
         {{}, {{"HOME", "/home/p"}}, "/home/p/.local/share/quillmark"},
     };
     for (const Case& c : cases) {
-        const CommandLineResult r = CommandLine::Parse(c.args, Env(c.env));
+        const CommandLineResult r = Parse(c.args, Env(c.env));
         ASSERT_TRUE(r.options) << r.message;
         EXPECT_EQ(r.options->dataDir, c.expected);
     }
 }
 
 TEST(CommandLine, NoHomeAndNoDataDirIsRefused) {
-    const CommandLineResult r = CommandLine::Parse({}, Env({}));
+    const CommandLineResult r = Parse({}, Env({}));
     EXPECT_FALSE(r.options);
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_NE(r.message.find("--data-dir"), std::string::npos);
 }
 
-TEST(CommandLine, ContentDirFollowsFlagThenEnvironment) {
-    const auto env = Env({{"HOME", "/h"}, {"QUILLMARK_CONTENT_DIR", "/env-content"}});
-    EXPECT_EQ(CommandLine::Parse({"--content", "/flag"}, env).options->contentDir, "/flag");
-    EXPECT_EQ(CommandLine::Parse({}, env).options->contentDir, "/env-content");
+TEST(CommandLine, ContentDirFollowsFlagThenEnvironmentThenTheExecutablesFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::filesystem::path programDir;
+        std::string expected;
+        std::string from;
+    };
+    const std::vector<Case> cases = {
+        {{"--content", "/flag"},
+         {{"QUILLMARK_CONTENT_DIR", "/env"}},
+         kProgramDir,
+         "/flag",
+         "given by --content"},
+        {{}, {{"QUILLMARK_CONTENT_DIR", "/env"}}, kProgramDir, "/env", "given by $QUILLMARK_CONTENT_DIR"},
+        {{},
+         {{"QUILLMARK_CONTENT_DIR", ""}},
+         kProgramDir,
+         "/opt/qm/share/quillmark/content",
+         "beside the executable"},
+        {{}, {}, "/usr/bin", "/usr/share/quillmark/content", "beside the executable"},
+        {{}, {}, "", "", "beside the executable"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> env = c.env;
+        env["HOME"] = "/h";
+        const CommandLineResult r = CommandLine::Parse(c.args, Env(env), c.programDir);
+        ASSERT_TRUE(r.options) << r.message;
+        EXPECT_EQ(r.options->contentDir, c.expected);
+        EXPECT_EQ(r.options->contentFrom, c.from);
+    }
 }
 
 }  // namespace

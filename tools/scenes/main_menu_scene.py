@@ -179,6 +179,10 @@ CHANNELS = {
 }
 DATA = "asset:data/DataController"
 
+# The settings and daily-rewards windows come from their templates; the daily rewards' clock runs on
+# an object of its own from the moment the menu opens. Their ids sit above the generated ones.
+SERVICES = {"settings": 901, "rewards": 902, "rewards_clock": 903}
+
 # ---------------------------------------------------------------------------------------- profile
 COUNTRIES = [("fr", "France"), ("de", "Germany"), ("it", "Italy"), ("es", "Spain"), ("nl", "Netherlands"),
              ("jp", "Japan"), ("us", "United States"), ("gb", "United Kingdom")]
@@ -246,6 +250,13 @@ def round_icon(name, sprite, calls, pos, color="#ffffff26", keys=()):
                   icon_size=56, keys=keys)
 
 
+def share_button(pos):
+    oid = IDS.take()
+    return button("ShareButton", rect((0, 0), None, (0, 0), pos, (104, 104)), [], sprite="circle", color="#ffffff26",
+                  icon="share", icon_size=56, oid=oid,
+                  extra=[{"type": "ShareButton", "fields": {"shareButton": ref(oid, "Button")}}])
+
+
 def main_menu():
     m = W["main"]
     mm = "MainMenuManager"
@@ -256,9 +267,11 @@ def main_menu():
         button("FreeRoamButton", rect((0.5, 1), None, (0.5, 1), (0, -180), (560, 110)),
                [call(m, mm, "StartFreeRoamMode")], sprite="pill", color=BLUE, caption="FREE ROAM", caption_size=42,
                icon="car", icon_size=64),
-        button("DailyRewardsButton", rect((0.5, 1), None, (0.5, 1), (0, -320), (560, 110)), [], sprite="pill",
+        button("DailyRewardsButton", rect((0.5, 1), None, (0.5, 1), (0, -320), (560, 110)),
+               [call(m, mm, "ToggleDailyRewardsPanel", True)], sprite="pill",
                color=PURPLE, caption="DAILY REWARDS", caption_size=40, icon="star", icon_size=60),
-        button("SettingsButton", rect((0.5, 1), None, (0.5, 1), (0, -460), (560, 100)), [], sprite="pill",
+        button("SettingsButton", rect((0.5, 1), None, (0.5, 1), (0, -460), (560, 100)),
+               [call(m, mm, "ToggleSettingsPanel", True)], sprite="pill",
                color="#3a4a66ff", caption="SETTINGS", caption_size=38, icon="gear", icon_size=56),
     ])
     free_coins = button("FreeCoinsButton", rect((1, 1), None, (1, 1), (-40, -144), (290, 84)),
@@ -266,7 +279,7 @@ def main_menu():
                         caption_size=30, icon="play", icon_size=44)
     links = obj("Links", [rect((0, 0), None, (0, 0), (0, 0), (10, 10))], [
         round_icon("RateUsButton", "star", [call(m, mm, "ToggleRateUsPanel", True)], (90, 50)),
-        round_icon("ShareButton", "share", [], (214, 50)),
+        share_button((214, 50)),
         round_icon("MoreGamesButton", "car", [call(m, mm, "OpenMoreGames")], (338, 50)),
         round_icon("PrivacyPolicyButton", "info", [call(m, mm, "GoToPrivacyPolicy")], (462, 50)),
     ])
@@ -281,6 +294,7 @@ def main_menu():
     fields = {"_dataController": DATA, "_freeRoamDayScene": "asset:scenes/FreeModeDay",
               "_background": ref(W["background"]), "_carSelectionMenu": ref(W["car"]),
               "_thisMenu": ref(m, "CanvasGroup"), "_exitPanel": ref(W["exit"]), "_rateUsPanel": ref(W["rate"]),
+              "_settingsPanel": ref(SERVICES["settings"]), "_dailyRewardsPanel": ref(SERVICES["rewards"]),
               "_showSmallBannerAdChannel": CHANNELS["banner"], "_showRewardedAdChannel": CHANNELS["rewarded"],
               "_loadSceneChannel": CHANNELS["load"], "_rewardedAdCompleteChannel": CHANNELS["complete"],
               "projectSettings": "asset:settings/ProjectSettings"}
@@ -586,15 +600,33 @@ def stage():
     ]
 
 
+def settings_panel():
+    m, mm = W["main"], "MainMenuManager"
+    return {"id": SERVICES["settings"], "template": "templates/menus/SettingsPanel", "overrides": {
+        "active": False,
+        "components": {"BackButton:Button": {"onClick": [call(m, mm, "ToggleSettingsPanel", False)]}}}}
+
+
+def daily_rewards_panel():
+    m, mm = W["main"], "MainMenuManager"
+    return {"id": SERVICES["rewards"], "template": "templates/menus/DailyRewardsPanel", "overrides": {
+        "active": False,
+        "components": {
+            "DailyRewardsPanel": {"_dailyRewards": ref(SERVICES["rewards_clock"], "DailyRewards")},
+            "BackButton:Button": {"onClick": [call(m, mm, "ToggleDailyRewardsPanel", False)]}}}}
+
+
 def canvas():
     windows = [country_panel(), avatar_panel(), info_panel(), main_menu(), car_menu(), mode_menu(), weather_menu(),
-               level_menu(), exit_panel(), rate_panel()]
+               level_menu(), settings_panel(), daily_rewards_panel(), exit_panel(), rate_panel()]
     return obj("MenuCanvas", [{"type": "UiRect"}, {"type": "Canvas", "fields": {
         "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1.0, "sortOrder": 0}}], windows)
 
 
 def main():
-    scene = {"objects": stage() + [canvas()]}
+    rewards_clock = obj("DailyRewards", [{"type": "DailyRewards"}], oid=SERVICES["rewards_clock"])
+    scene = {"objects": stage() + [rewards_clock, canvas()]}
+    assert IDS.next < min(SERVICES.values()), "generated ids reach the services' ids"
     text = json.dumps(scene, indent=2)
     # Short number lists (positions, sizes, colours) on one line each.
     text = re.sub(r"\[\s+(-?[0-9.e]+(?:,\s+-?[0-9.e]+)*)\s+\]",

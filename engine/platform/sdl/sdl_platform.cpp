@@ -6,7 +6,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/sdl/debug_overlay.h"
+#include "engine/platform/sdl/sdl_clipboard.h"
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
@@ -34,7 +36,9 @@ SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, Rend
       _window(std::move(window)),
       _render(render),
       _ui(engine.FindExtension<UiSystem>()),
-      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {}
+      _gamepads(std::make_unique<SdlGamepads>(engine.GetInput())) {
+    _engine.App().SetClipboard(std::make_unique<SdlClipboard>());
+}
 
 void SdlPlatform::ToggleOverlay() {
     if (!_overlay) {
@@ -52,6 +56,8 @@ void SdlPlatform::ToggleOverlay() {
 }
 
 SdlPlatform::~SdlPlatform() {
+    // The window system's clipboard goes with the window.
+    _engine.App().SetClipboard(nullptr);
     if (_render) {
         _render->SetOverlay(nullptr, nullptr);
     }

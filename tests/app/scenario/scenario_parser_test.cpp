@@ -55,6 +55,11 @@ TEST(ScenarioParser, ReadsEachCommand) {
         {"raise asset:channels/LoadScene asset:scenes/ParkingDay true true", StepKind::Raise,
          "channels/LoadScene"},
         {"raise asset:channels/SceneReady", StepKind::Raise, "channels/SceneReady"},
+        {"ads fill off", StepKind::AdsFill},
+        {"ads latency 2.5", StepKind::AdsLatency, "", "", "", "", 0, 2.5},
+        {"ads fail app-open", StepKind::AdsFail, "", "", "app-open"},
+        {"ads close", StepKind::AdsClose},
+        {"ads earn", StepKind::AdsEarn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -126,6 +131,8 @@ TEST(ScenarioParser, ReadsEachCondition) {
         {"coins > 100", ConditionKind::Coins, "", "", "", CompareOp::Greater, "", 100},
         {"coins <= -1", ConditionKind::Coins, "", "", "", CompareOp::LessEqual, "", -1},
         {"quit-requested", ConditionKind::QuitRequested},
+        {"ad showing rewarded", ConditionKind::AdShowing, "rewarded"},
+        {"ad showing none", ConditionKind::AdShowing, "none"},
     };
     for (const Case& c : cases) {
         for (const std::string command : {"expect ", "wait-until "}) {
@@ -229,6 +236,11 @@ TEST(ScenarioParser, RefusesMalformedLines) {
         {R"(expect log contains "bad \n escape")", "backslash"},
         {"expect log contains \"a\"b", "followed by a space"},
         {"expect log contains x\"y\"", "quote inside a word"},
+        {"ads fail popup", "the advertisement format is one of"},
+        {"ads fill maybe", "not \"maybe\""},
+        {"ads latency -1", "seconds"},
+        {"ads close now", "unexpected \"now\""},
+        {"expect ad showing banner", "not \"banner\""},
     };
     for (const Case& c : cases) {
         const ScenarioParser::LineResult r = ScenarioParser::ParseLine(c.line, 3);

@@ -51,7 +51,7 @@ class OpenAddressTest : public testing::TestWithParam<AddressCase> {};
 TEST_P(OpenAddressTest, OnlyWebAndMarketAddressesReachTheOpener) {
     const AddressCase& c = GetParam();
     Recorded r;
-    r.app.SetStoreWebBase("https://store.example/details?id=");
+    r.app.SetStoreWebHost("https://store.example");
     const bool accepted = r.app.OpenAddress(c.address);
     if (std::string(c.opened).empty()) {
         EXPECT_FALSE(accepted);
@@ -73,13 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"HTTPS://Example.com/Path?q=1#top", "HTTPS://Example.com/Path?q=1#top"},
                     AddressCase{"HtTp://example.com/a%20b", "HtTp://example.com/a%20b"},
                     AddressCase{"market://details?id=com.example.game",
-                                "https://store.example/details?id=com.example.game"},
+                                "https://store.example/store/apps/details?id=com.example.game"},
                     AddressCase{"MARKET://details?id=com.example.game&referrer=menu",
-                                "https://store.example/details?id=com.example.game"},
+                                "https://store.example/store/apps/details?id=com.example.game"},
                     AddressCase{"market://details?referrer=menu&id=com.example.other",
-                                "https://store.example/details?id=com.example.other"},
+                                "https://store.example/store/apps/details?id=com.example.other"},
                     AddressCase{"market:details?id=com.example.game",
-                                "https://store.example/details?id=com.example.game"},
+                                "https://store.example/store/apps/details?id=com.example.game"},
                     AddressCase{"", ""}, AddressCase{"javascript:alert(1)", ""},
                     AddressCase{"JavaScript:alert(1)", ""}, AddressCase{"file:///etc/passwd", ""},
                     AddressCase{"ftp://example.com", ""}, AddressCase{"mailto:someone@example.com", ""},
@@ -93,15 +93,54 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"https://example.com/\x7f", ""}, AddressCase{"market://details", ""},
                     AddressCase{"market://details?id=", ""}, AddressCase{"market://search?q=driving", ""}));
 
-TEST(ApplicationTest, MarketAddressIsLoggedWithTheStorePageItOpens) {
+// Where a store app handles market: addresses the address itself opens; elsewhere the store's web
+// page for the same id does. The log says which.
+TEST(ApplicationTest, MarketAddressOpensTheStoreAppOrElseItsWebPage) {
+    struct Case {
+        bool storeApp;
+        const char* opened;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {false, "https://store.example/store/apps/details?id=com.example.game", "has no handler here"},
+        {true, "market://details?id=com.example.game", "opens in the store app"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storeApp ? "with a store app" : "without a store app");
+        Recorded r;
+        if (c.storeApp) {
+            r.opener->handledSchemes.push_back("market");
+        }
+        r.app.SetStoreWebHost("https://store.example/");
+        ASSERT_TRUE(r.app.OpenAddress("market://details?id=com.example.game"));
+        EXPECT_EQ(r.opener->opened, std::vector<std::string>{c.opened});
+        const std::vector<LogEntry> captured = r.log.Captured();
+        ASSERT_EQ(captured.size(), 1u);
+        EXPECT_EQ(captured[0].level, LogLevel::Info);
+        EXPECT_NE(captured[0].message.find("market://details?id=com.example.game"), std::string::npos);
+        EXPECT_NE(captured[0].message.find(c.logged), std::string::npos);
+        if (!c.storeApp) {
+            EXPECT_NE(captured[0].message.find(c.opened), std::string::npos);
+        }
+    }
+}
+
+TEST(ApplicationTest, StorePagesAreFormedOnTheConfiguredHost) {
     Recorded r;
-    r.app.SetStoreWebBase("https://store.example/app/");
-    ASSERT_TRUE(r.app.OpenAddress("market://details?id=com.example.game"));
-    const std::vector<LogEntry> captured = r.log.Captured();
-    ASSERT_EQ(captured.size(), 1u);
-    EXPECT_EQ(captured[0].level, LogLevel::Info);
-    EXPECT_NE(captured[0].message.find("market://details?id=com.example.game"), std::string::npos);
-    EXPECT_NE(captured[0].message.find("https://store.example/app/com.example.game"), std::string::npos);
+    r.app.SetStoreWebHost("https://store.example//");
+    EXPECT_EQ(r.app.StorePageAddress("com.example.game"),
+              "https://store.example/store/apps/details?id=com.example.game");
+    EXPECT_EQ(r.app.DeveloperPageAddress("Maker+Games"),
+              "https://store.example/store/apps/dev?id=Maker+Games");
+}
+
+TEST(ApplicationTest, ClipboardKeepsTextInMemoryUntilASystemOneIsSet) {
+    Recorded r;
+    EXPECT_EQ(r.app.GetClipboard().Text(), std::nullopt);
+    ASSERT_TRUE(r.app.GetClipboard().SetText("shared"));
+    EXPECT_EQ(r.app.GetClipboard().Text(), "shared");
+    r.app.SetClipboard(nullptr);
+    EXPECT_EQ(r.app.GetClipboard().Text(), std::nullopt);
 }
 
 TEST(ApplicationTest, ControlCharactersOfARefusedAddressAreEscapedInTheLog) {
@@ -168,6 +207,35 @@ TEST(XdgAddressOpenerTest, MissingProgramIsAFailureTheApplicationReports) {
     Application app(log, std::make_unique<XdgAddressOpener>());
     EXPECT_FALSE(app.OpenAddress("https://example.com"));
     EXPECT_EQ(log.Count("https://example.com", LogLevel::Error), 1u);
+}
+
+// A stand-in `xdg-mime` that names a handler for `handled` only, and records its arguments.
+void WriteFakeXdgMime(const std::filesystem::path& dir, const std::string& handled) {
+    const std::filesystem::path program = dir / "xdg-mime";
+    std::ofstream(program) << "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$*\" >> '" << (dir / "asked").string()
+                           << "'\n[ \"$3\" = \"x-scheme-handler/" << handled
+                           << "\" ] && echo store.desktop\nexit 0\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+TEST(XdgAddressOpenerTest, AsksXdgMimeWhetherASchemeHasAHandler) {
+    test::TempDir dir;
+    WriteFakeXdgMime(dir.path(), "market");
+    const PathOverride path(dir.path());
+    const XdgAddressOpener opener;
+    EXPECT_TRUE(opener.HasHandlerFor("market"));
+    EXPECT_FALSE(opener.HasHandlerFor("https"));
+    // Never asked with something that is not a scheme.
+    EXPECT_FALSE(opener.HasHandlerFor("market; rm -rf ~"));
+    EXPECT_FALSE(opener.HasHandlerFor(""));
+    EXPECT_EQ(test::ReadFileBytes(dir.path() / "asked"),
+              "query default x-scheme-handler/market\nquery default x-scheme-handler/https\n");
+}
+
+TEST(XdgAddressOpenerTest, WithoutXdgMimeNoSchemeHasAHandler) {
+    test::TempDir empty;
+    const PathOverride path(empty.path());
+    EXPECT_FALSE(XdgAddressOpener().HasHandlerFor("market"));
 }
 
 class QualityTest : public testing::Test {

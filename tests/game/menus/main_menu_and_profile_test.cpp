@@ -22,7 +22,7 @@ class FrontEndTest : public MenusFixture {
     void Build() {
         WriteContent("assets/settings/Project.json", R"({"type": "ProjectSettings", "fields": {
             "privacyPolicyAddress": "https://maker.example/privacy-policy.html", "storeDeveloperId": "Maker",
-            "storeWebBase": "https://store.example/store/apps/details?id="}})");
+            "storeWebHost": "https://store.example"}})");
         country = &MakeWindow<game::CountrySelectionPanel>("CountrySelectionPanel");
         avatar = &MakeWindow<game::AvatarSelectionPanel>("AvatarSelectionPanel");
         info = &MakeWindow<game::InfoPanel>("InfoPanel");
