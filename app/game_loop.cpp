@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/game_session.h"
+#include "app/stop_signals.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 
@@ -16,37 +16,7 @@ namespace qm::app {
 
 namespace {
 
-// Written by the signal handler, hence a process-wide flag.
-volatile std::sig_atomic_t gStopSignal = 0;
-
-void RememberSignal(int signal) {
-    gStopSignal = signal;
-}
-
 constexpr int kDefaultFrameRate = 60;
-
-// Installs SIGINT and SIGTERM handlers for the loop's lifetime, restoring the previous ones after.
-class StopSignals {
-  public:
-    StopSignals() {
-        gStopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = RememberSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &_oldInt);
-        sigaction(SIGTERM, &action, &_oldTerm);
-    }
-    ~StopSignals() {
-        sigaction(SIGINT, &_oldInt, nullptr);
-        sigaction(SIGTERM, &_oldTerm, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-  private:
-    struct sigaction _oldInt {};
-    struct sigaction _oldTerm {};
-};
 
 }  // namespace
 
@@ -82,7 +52,7 @@ int GameLoop::Run() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point nextFrame = Clock::now();
     int64_t frames = 0;
-    while (!engine.App().IsQuitRequested() && gStopSignal == 0) {
+    while (!engine.App().IsQuitRequested() && StopSignals::Received() == 0) {
         if (_options.frames && frames >= *_options.frames) {
             break;
         }
@@ -99,7 +69,7 @@ int GameLoop::Run() {
             std::this_thread::sleep_until(nextFrame);
         }
     }
-    const int signal = gStopSignal;
+    const int signal = StopSignals::Received();
     if (signal != 0) {
         log.Info(fmt::format("Stopped by signal {} after {} frames", signal, frames));
         return 128 + signal;

@@ -30,7 +30,8 @@ std::filesystem::path ResolveDataDir(const std::optional<std::string>& given,
     if (auto xdg = NonEmpty(environment, "XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
         return std::filesystem::path(*xdg) / "quillmark";
     }
-    if (auto home = NonEmpty(environment, "HOME")) {
+    // A relative HOME would put the progress wherever the game happens to be started from.
+    if (auto home = NonEmpty(environment, "HOME"); home && std::filesystem::path(*home).is_absolute()) {
         return std::filesystem::path(*home) / ".local" / "share" / "quillmark";
     }
     return {};

@@ -9,6 +9,7 @@
 
 #include "app/game_loop.h"
 #include "app/game_session.h"
+#include "app/printable_text.h"
 #include "app/scenario/scenario_parser.h"
 #include "app/scenario/scenario_runner.h"
 
@@ -98,14 +99,22 @@ int Program::RunScenario(const RunOptions& options, const std::filesystem::path&
     const std::string file = options.scenario->string();
     std::ifstream in(*options.scenario, std::ios::binary);
     std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        err << fmt::format("quillmark: cannot read the scenario {}", file) << std::endl;
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(*options.scenario, ec);
+    // Copying an empty file fails just like a failing read: the file's size tells them apart.
+    if (!in || folder || (!(text << in.rdbuf()) && std::filesystem::file_size(*options.scenario, ec) != 0)) {
+        err << fmt::format("quillmark: cannot read the scenario {}", PrintableText(file)) << std::endl;
+        return kUnavailable;
+    }
+    if (text.str().empty()) {
+        err << fmt::format("quillmark: the scenario {} is empty", PrintableText(file)) << std::endl;
         return kUnavailable;
     }
     const Scenario scenario = ScenarioParser::Parse(text.str());
     if (!scenario.errors.empty()) {
         for (const ScenarioError& e : scenario.errors) {
-            err << fmt::format("{}:{}: {}", file, e.line, e.message) << std::endl;
+            err << fmt::format("{}:{}: {}", PrintableText(file), e.line, PrintableText(e.message))
+                << std::endl;
         }
         return kUnavailable;
     }

@@ -33,6 +33,7 @@
 #include "game/core/float_event_channel_so.h"
 #include "game/core/int_event_channel_so.h"
 #include "game/core/load_event_channel_so.h"
+#include "game/core/save_problem_notice.h"
 #include "game/core/void_event_channel_so.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/checkpoint.h"
@@ -113,6 +114,7 @@ void RegisterTypes() {
         types.Register<LoadingInterfaceController>("LoadingInterfaceController");
 
         types.Register<CoinsTextUI>("CoinsTextUI");
+        types.Register<SaveProblemNotice>("SaveProblemNotice");
         types.Register<LoadingAdPanel>("LoadingAdPanel");
         types.Register<GameManager>("GameManager");
         types.Register<ParkingSpotTrigger>("ParkingSpotTrigger");

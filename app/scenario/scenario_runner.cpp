@@ -8,11 +8,14 @@
 #include <fmt/format.h>
 
 #include "app/game_session.h"
+#include "app/printable_text.h"
 #include "app/scenario/condition_evaluator.h"
 #include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
+#include "app/stop_signals.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
@@ -37,16 +40,42 @@ int64_t ScenarioRunner::FramesFor(double seconds) {
     return static_cast<int64_t>(std::ceil(seconds / kFrameSeconds - 1e-6));
 }
 
+namespace {
+
+// Thrown from between two frames when the process is asked to stop; caught in Run.
+struct Interrupted {};
+
+void StopIfAsked() {
+    if (StopSignals::Received() != 0) {
+        throw Interrupted{};
+    }
+}
+
+}  // namespace
+
 int ScenarioRunner::Run(const std::vector<Step>& steps) {
+    const StopSignals signals;
+    try {
+        return RunSteps(steps);
+    } catch (const Interrupted&) {
+        const int signal = StopSignals::Received();
+        _out << fmt::format("scenario stopped by signal {}", signal) << std::endl;
+        _session.GetEngine().GetLog().Info(fmt::format("Stopped by signal {}", signal));
+        return 128 + signal;
+    }
+}
+
+int ScenarioRunner::RunSteps(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
-        _out << fmt::format("[{}] {}", step.line, step.text) << std::endl;
+        StopIfAsked();
+        _out << fmt::format("[{}] {}", step.line, PrintableText(step.text)) << std::endl;
         const Failure failure = Execute(step);
         if (!failure.seen.empty()) {
-            _out << fmt::format("FAILED at line {}: {}\n", step.line, step.text);
+            _out << fmt::format("FAILED at line {}: {}\n", step.line, PrintableText(step.text));
             if (!failure.expected.empty()) {
-                _out << fmt::format("  expected: {}\n", failure.expected);
+                _out << fmt::format("  expected: {}\n", PrintableText(failure.expected));
             }
-            _out << fmt::format("  seen: {}", failure.seen) << std::endl;
+            _out << fmt::format("  seen: {}", PrintableText(failure.seen)) << std::endl;
             return 1;
         }
     }
@@ -196,6 +225,7 @@ ScenarioRunner::Failure ScenarioRunner::Play(double seconds) {
 }
 
 void ScenarioRunner::Frame(bool pace) {
+    StopIfAsked();
     _session.GetEngine().RunFrame();
     if (!pace && !_session.IsRealClock()) {
         return;

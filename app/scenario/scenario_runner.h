@@ -22,7 +22,8 @@ class ScenarioRunner {
     // Where relative `screenshot` files go; empty: the working folder.
     void SetScreenshotFolder(std::filesystem::path folder) { _shotsFolder = std::move(folder); }
 
-    // 0 when every step passed, 1 at the first failed one.
+    // 0 when every step passed, 1 at the first failed one, 128 + the signal when SIGINT or SIGTERM
+    // stopped it between two frames.
     int Run(const std::vector<Step>& steps);
 
     // Simulated seconds of one headless frame.
@@ -35,6 +36,7 @@ class ScenarioRunner {
         std::string expected;  // the condition, when the step checked one
         std::string seen;      // what was seen, or the error
     };
+    int RunSteps(const std::vector<Step>& steps);
     // Empty `seen` means the step passed.
     Failure Execute(const Step& step);
     Failure RunFrames(int64_t frames);

@@ -112,6 +112,16 @@ DataAsset* AssetDatabase::Load(std::string_view pathView) {
         return refuse(std::move(errors));
     }
     _order.push_back(raw);
+    std::vector<AssetProblem> problems;
+    Guarded(
+        _log, [&] { return "asset " + path; }, "CheckContent", [&] { raw->CheckContent(_reader, problems); });
+    const JsonValue* fields = json->Find("fields");
+    for (AssetProblem& problem : problems) {
+        const JsonValue* field = fields && fields->IsObject() ? fields->Find(problem.field) : nullptr;
+        ContentError error{file, field ? field->line : json->line, std::move(problem.message), {}};
+        _log.Error(error.Format());
+        _checked.push_back(std::move(error));
+    }
     Guarded(
         _log, [&] { return "asset " + path; }, "WhenEnabled", [&] { raw->WhenEnabled(); });
     return raw;

@@ -34,6 +34,9 @@ class AssetDatabase {
     // Errors of the last failed load of `path`, for tools and tests.
     const ContentErrors& ErrorsOf(std::string_view path) const;
     size_t LoadedCount() const { return _order.size(); }
+    // Problems that assets found in their own data while loading (each logged once); those assets
+    // loaded all the same.
+    const ContentErrors& CheckedProblems() const { return _checked; }
 
     // Gives every loaded asset its disable hook, newest first, then frees them.
     void Shutdown();
@@ -49,6 +52,7 @@ class AssetDatabase {
     std::unordered_map<std::string, std::unique_ptr<DataAsset>> _assets;
     std::unordered_map<std::string, ContentErrors> _failed;
     std::vector<DataAsset*> _order;
+    ContentErrors _checked;
 };
 
 }  // namespace qm::engine

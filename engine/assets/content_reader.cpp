@@ -1,6 +1,9 @@
 #include "engine/assets/content_reader.h"
 
 #include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
 #include <sstream>
 
 namespace qm::engine {
@@ -40,10 +43,19 @@ std::optional<std::string> ContentReader::Read(std::string_view relative, std::s
         }
         return std::nullopt;
     }
-    std::ifstream in(_root / std::filesystem::path(relative), std::ios::binary);
+    const std::filesystem::path file = _root / std::filesystem::path(relative);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) {
             *error = "cannot read \"" + std::string(relative) + "\"";
+        }
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxFileBytes) {
+        if (error) {
+            *error = fmt::format("\"{}\" is {} bytes, more than the {} a content file may hold", relative,
+                                 size, kMaxFileBytes);
         }
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +16,10 @@ class ContentReader {
     explicit ContentReader(std::filesystem::path root) : _root(std::move(root)) {}
 
     const std::filesystem::path& Root() const { return _root; }
-    // The file's text, or nullopt with `error` set.
+    // Far above any authored file; reading and parsing a huge one would take gigabytes of memory.
+    static constexpr uintmax_t kMaxFileBytes = 8u << 20;
+
+    // The file's text, or nullopt with `error` set (also when it is larger than kMaxFileBytes).
     std::optional<std::string> Read(std::string_view relative, std::string* error = nullptr) const;
     bool Exists(std::string_view relative) const;
     static bool IsSafeRelativePath(std::string_view relative);

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 
 namespace qm::engine {
 
+class ContentReader;
 class Engine;
+
+// A problem only the asset itself can see in its data (a sound that cannot be made, a loop of
+// parents), about one of its fields.
+struct AssetProblem {
+    std::string field;
+    std::string message;
+};
 
 // Base of authored data assets (channels, scene descriptions, configurations). Loaded once by path
 // and shared by reference for the whole run.
@@ -19,7 +28,14 @@ class DataAsset : public Object {
     // The engine that loaded it; null for assets built outside an engine (tools).
     Engine* GetEngine() const { return _engine; }
 
-    // After the asset's fields were read; and at shutdown, before it is freed.
+    // Right after the asset's fields were read, in the game and in the content validator alike: the
+    // checks its fields' types cannot make alone. Each problem is reported with the file and the line
+    // of its field; the asset still loads and does without what was refused.
+    virtual void CheckContent(const ContentReader& content, std::vector<AssetProblem>& problems) {
+        (void)content;
+        (void)problems;
+    }
+    // After the asset's fields were read and checked; and at shutdown, before it is freed.
     virtual void WhenEnabled() {}
     virtual void WhenDisabled() {}
 

@@ -82,9 +82,18 @@ const PcmData& AudioClip::Pcm() const {
     return _pcm ? *_pcm : kNoSound;
 }
 
+void AudioClip::CheckContent(const ContentReader& content, std::vector<AssetProblem>& problems) {
+    _checked = true;
+    std::string error;
+    if (!Prepare(content, &error)) {
+        problems.push_back(
+            {synth.IsEmpty() ? "file" : "synth", fmt::format("audio clip {}: {}", AssetPath(), error)});
+    }
+}
+
 void AudioClip::WhenEnabled() {
     Engine* engine = GetEngine();
-    if (!engine) {
+    if (!engine || _checked) {
         return;
     }
     std::string error;

@@ -40,6 +40,8 @@ class AudioClip final : public DataAsset {
     // The samples; a synthesized clip is rendered by the first call. Main thread only.
     const PcmData& Pcm() const;
 
+    // Prepares the clip as it loads, so that a refused one is reported with its file and line.
+    void CheckContent(const ContentReader& content, std::vector<AssetProblem>& problems) override;
     void WhenEnabled() override;
 
     static void Reflect(TypeBuilder<AudioClip>& t) {
@@ -55,6 +57,7 @@ class AudioClip final : public DataAsset {
     // Filled when decoded, or on first use for a synthesized clip.
     mutable std::optional<PcmData> _pcm;
     bool _synthesized = false;
+    bool _checked = false;
     size_t _frames = 0;
     int _rate = 44100;
     int _channels = 1;

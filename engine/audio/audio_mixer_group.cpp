@@ -21,14 +21,12 @@ float AudioMixerGroup::EffectiveGain() const {
     return gain;
 }
 
-void AudioMixerGroup::WhenEnabled() {
+void AudioMixerGroup::CheckContent(const ContentReader&, std::vector<AssetProblem>& problems) {
     int depth = 0;
     for (const AudioMixerGroup* g = Parent(); g; g = g->Parent()) {
         if (g == this || ++depth >= kMaxDepth) {
-            if (Engine* engine = GetEngine()) {
-                engine->GetLog().Error(
-                    fmt::format("audio mixer group {}: its parents loop back to it", AssetPath()));
-            }
+            problems.push_back(
+                {"parent", fmt::format("audio mixer group {}: its parents loop back to it", AssetPath())});
             _parent.Reset();
             return;
         }

@@ -20,8 +20,8 @@ class AudioMixerGroup final : public DataAsset {
     // Product of the gains from this group up to the root.
     float EffectiveGain() const;
 
-    // Refuses a parent chain that loops back on itself (logged; the link is cut).
-    void WhenEnabled() override;
+    // Refuses a parent chain that loops back on itself (reported; the link is cut).
+    void CheckContent(const ContentReader& content, std::vector<AssetProblem>& problems) override;
 
     static void Reflect(TypeBuilder<AudioMixerGroup>& t) {
         t.Field("parent", &AudioMixerGroup::_parent).Field("volume", &AudioMixerGroup::_volume);

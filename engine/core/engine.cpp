@@ -277,6 +277,7 @@ void Engine::RunFrame() {
     RunPhase(FramePhase::Input);
 
     DrainMainQueue();
+    _prefs->KeepSaving();
     _scenes->Update();
     RunStartPass();
     RunPhase(FramePhase::SceneUpdates);

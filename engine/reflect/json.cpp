@@ -212,6 +212,41 @@ class Parser {
         return true;
     }
 
+    // The length of the well-formed UTF-8 sequence at `at`; 0 for a stray, overlong, surrogate or
+    // out-of-range one.
+    static size_t Utf8Length(std::string_view text, size_t at) {
+        const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+        const unsigned char lead = byte(at);
+        size_t length = 0;
+        uint32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+        } else {
+            return 0;
+        }
+        if (at + length > text.size()) {
+            return 0;
+        }
+        for (size_t i = 1; i < length; ++i) {
+            if ((byte(at + i) & 0xC0) != 0x80) {
+                return 0;
+            }
+            cp = (cp << 6) | (byte(at + i) & 0x3F);
+        }
+        const uint32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return 0;
+        }
+        return length;
+    }
+
     bool ParseString(std::string& out) {
         ++_pos;
         while (true) {
@@ -226,6 +261,17 @@ class Parser {
             if (static_cast<unsigned char>(c) < 0x20) {
                 Fail("control character in a string");
                 return false;
+            }
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                const size_t length = Utf8Length(_text, _pos - 1);
+                if (length == 0) {
+                    --_pos;
+                    Fail("invalid UTF-8 in a string");
+                    return false;
+                }
+                out.append(_text.substr(_pos - 1, length));
+                _pos += length - 1;
+                continue;
             }
             if (c != '\\') {
                 out += c;

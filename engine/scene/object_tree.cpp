@@ -14,6 +14,10 @@ namespace qm::engine {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Far above what any authored scene holds; a template that includes itself a few times would
+// otherwise multiply into millions of objects before the depth limit stops it.
+constexpr int kMaxObjects = 20000;
+constexpr int kMaxTemplateInstances = 5000;
 
 // One id namespace: a scene file, or the inside of one template instance.
 struct Frame {
@@ -37,6 +41,9 @@ class TreeBuilder {
 
     std::unique_ptr<SceneObject> BuildNode(const JsonValue& node, const std::string& file,
                                            const std::string& parentPath, Frame& frame, int depth) {
+        if (_overLimit) {
+            return nullptr;
+        }
         if (!node.IsObject()) {
             Error(file, node.line,
                   "expected an object node, found " + std::string(JsonValue::KindName(node.kind)),
@@ -141,6 +148,19 @@ class TreeBuilder {
 
     static std::string ChildPath(const std::string& parentPath, const std::string& name) {
         return parentPath + "/" + name;
+    }
+
+    // Counts one more of something capped; past the cap the whole tree is refused, once, where it
+    // went over.
+    bool Count(int& count, int cap, const char* what, const std::string& file, int line,
+               const std::string& path) {
+        if (++count <= cap) {
+            return true;
+        }
+        _overLimit = true;
+        Error(file, line,
+              fmt::format("more than {} {} in one tree (a template that includes itself?)", cap, what), path);
+        return false;
     }
 
     std::unique_ptr<SceneObject> NewObject(std::string name) {
@@ -323,6 +343,9 @@ class TreeBuilder {
                 Error(file, n->line, "a name must be a string", parentPath);
             }
         }
+        if (!Count(_objects, kMaxObjects, "objects", file, node.line, parentPath)) {
+            return nullptr;
+        }
         auto object = NewObject(name);
         const std::string path = ChildPath(parentPath, name);
         for (const auto& [key, value] : node.members) {
@@ -367,8 +390,12 @@ class TreeBuilder {
             }
         }
         if (depth >= kMaxTemplateDepth) {
+            _overLimit = true;
             Error(file, templ.line, "templates nested too deeply (a template that contains itself?)",
                   parentPath);
+            return nullptr;
+        }
+        if (!Count(_instances, kMaxTemplateInstances, "template instances", file, templ.line, parentPath)) {
             return nullptr;
         }
         const std::string templFile = ContentReader::AssetFile(templ.string);
@@ -376,7 +403,11 @@ class TreeBuilder {
         const std::optional<std::string> text =
             templ.string.rfind("templates/", 0) == 0 ? _reader.Read(templFile, &readError) : std::nullopt;
         if (!text) {
-            Error(file, templ.line, fmt::format("template \"{}\" not found", templ.string), parentPath);
+            const bool found = !readError.empty() && _reader.Exists(templFile);
+            Error(file, templ.line,
+                  found ? fmt::format("template \"{}\": {}", templ.string, readError)
+                        : fmt::format("template \"{}\" not found", templ.string),
+                  parentPath);
             return nullptr;
         }
         JsonParseError parseError;
@@ -456,6 +487,9 @@ class TreeBuilder {
     const ContentReader& _reader;
     BuiltTree& _out;
     std::vector<PendingBinding> _bindings;
+    int _objects = 0;
+    int _instances = 0;
+    bool _overLimit = false;
 };
 
 void CheckAssetFiles(BuiltTree& tree, const std::string& file, const ContentReader& reader) {

@@ -93,7 +93,10 @@ std::optional<DateTime> ParseRoundTrip(std::string_view text, int localOffsetMin
         DateTime(std::chrono::duration_cast<DateTicks>(sys_days(date).time_since_epoch())) +
         DateTicks((hour * 3600 + minute * 60 + second) * kTicksPerSecond + fraction);
     const DateTime moment = local - std::chrono::minutes(offsetMinutes);
-    if (moment < MinimumDate()) {
+    // The offset can carry a moment past either end of the years the text can hold.
+    const sys_days pastLast = std::chrono::year{10000} / std::chrono::January / 1;
+    if (moment < MinimumDate() ||
+        moment >= DateTime(std::chrono::duration_cast<DateTicks>(pastLast.time_since_epoch()))) {
         return std::nullopt;
     }
     return moment;

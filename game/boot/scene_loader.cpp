@@ -98,8 +98,24 @@ engine::Routine SceneLoader::LoadNewScene() {
     if (operation->Failed()) {
         // Whatever was loaded before is being unloaded by now.
         currentlyLoadedScene.Reset();
+        GameSceneSO* refused = sceneToLoad.Get();
+        GameSceneSO* fallback = fallbackScene.Get();
+        if (fallback && fallback != refused && CanLoad(fallback)) {
+            GetEngine().GetLog().Error(LoadFailedMessage(refused->sceneName));
+            GetEngine().GetLog().Info(fmt::format("Opening \"{}\" instead.", fallback->sceneName));
+            isLoading = false;
+            _fellBack = true;
+            SetupSceneLoad(fallback, showLoadingScreen, shouldFadeScreen);
+            co_return;
+        }
         AbandonSceneLoad();
     }
+}
+
+engine::Routine SceneLoader::ShowOpenFailedNotice() {
+    openFailedNotice->SetActive(true);
+    co_await engine::WaitRealSeconds{noticeSeconds};
+    openFailedNotice->SetActive(false);
 }
 
 void SceneLoader::OnNewSceneLoaded(engine::SceneOperation& operation) {
@@ -114,6 +130,12 @@ void SceneLoader::OnNewSceneLoaded(engine::SceneOperation& operation) {
         fadeRequestChannel->FadeIn(fadeDuration);
     }
     onSceneReady->RaiseEvent();
+    if (_fellBack) {
+        _fellBack = false;
+        if (openFailedNotice.Get()) {
+            StartRoutine(ShowOpenFailedNotice());
+        }
+    }
 }
 
 bool SceneLoader::CanLoad(const GameSceneSO* scene) const {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/routine.h"
 #include "game/boot/game_scene_so.h"
@@ -28,6 +29,9 @@ namespace qm::game {
 // the screen faded in as requested, no scene-ready is raised, and the next request is accepted.
 // A name missing from the build list is caught before anything is unloaded; refused content shows
 // only at activation, when the previous scene is already gone (currentlyLoadedScene is then none).
+// So that the player is never left with no content scene, a refused scene is followed by a change to
+// fallbackScene (the main menu, unless that is what was refused), where openFailedNotice is shown for
+// noticeSeconds of real time.
 class SceneLoader : public engine::Component {
   public:
     // Real time between a scene reaching 0.9 and its activation.
@@ -49,6 +53,10 @@ class SceneLoader : public engine::Component {
     float fadeDuration = 0.5f;
     // From accepting a request until its scene is active (or the change is abandoned).
     bool isLoading = false;
+    // Where a refused scene leaves the player, and what tells them the level could not be opened.
+    engine::AssetRef<GameSceneSO> fallbackScene;
+    engine::Ref<engine::SceneObject> openFailedNotice;
+    float noticeSeconds = 5.0f;
 
     void WhenEnabled() override;
     void WhenDisabled() override;
@@ -70,7 +78,10 @@ class SceneLoader : public engine::Component {
             .Field("showLoadingScreen", &SceneLoader::showLoadingScreen)
             .Field("shouldFadeScreen", &SceneLoader::shouldFadeScreen)
             .Field("fadeDuration", &SceneLoader::fadeDuration)
-            .Field("isLoading", &SceneLoader::isLoading);
+            .Field("isLoading", &SceneLoader::isLoading)
+            .Field("fallbackScene", &SceneLoader::fallbackScene)
+            .Field("openFailedNotice", &SceneLoader::openFailedNotice)
+            .Field("noticeSeconds", &SceneLoader::noticeSeconds);
     }
 
   private:
@@ -78,6 +89,9 @@ class SceneLoader : public engine::Component {
     engine::Routine LoadNewScene();
     bool CanLoad(const GameSceneSO* scene) const;
     void AbandonSceneLoad();
+    engine::Routine ShowOpenFailedNotice();
+
+    bool _fellBack = false;
 };
 
 }  // namespace qm::game

@@ -171,6 +171,10 @@ TEST(CommandLine, NoHomeAndNoDataDirIsRefused) {
     EXPECT_FALSE(r.options);
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_NE(r.message.find("--data-dir"), std::string::npos);
+    // A relative HOME counts as none, like a relative XDG_DATA_HOME.
+    const CommandLineResult relative = Parse({}, Env({{"HOME", "home/p"}, {"XDG_DATA_HOME", "share"}}));
+    EXPECT_FALSE(relative.options) << relative.options->dataDir;
+    EXPECT_EQ(relative.exitStatus, 2);
 }
 
 TEST(CommandLine, ContentDirFollowsFlagThenEnvironmentThenTheExecutablesFolder) {

@@ -60,10 +60,32 @@ TEST_F(ProgramTest, MalformedScenarioExitsTwoNamingEveryBadLineAndRunsNothing) {
     EXPECT_FALSE(std::filesystem::exists(_options.dataDir / "preferences.sqlite3"));
 }
 
-TEST_F(ProgramTest, UnreadableScenarioExitsTwo) {
-    _options.scenario = _temp.path() / "missing.scenario";
+TEST_F(ProgramTest, UnreadableOrEmptyScenarioExitsTwoSayingWhich) {
+    std::filesystem::create_directories(_temp.path() / "folder.scenario");
+    const struct {
+        std::filesystem::path file;
+        const char* said;
+    } cases[] = {
+        {_temp.path() / "missing.scenario", "cannot read the scenario"},
+        {_temp.path() / "folder.scenario", "cannot read the scenario"},
+        {WriteScenario(""), "is empty"},
+    };
+    for (const auto& c : cases) {
+        _err.str({});
+        _options.scenario = c.file;
+        EXPECT_EQ(Run(), 2) << c.file;
+        EXPECT_NE(_err.str().find(c.said), std::string::npos) << _err.str();
+    }
+}
+
+TEST_F(ProgramTest, ControlBytesOfAGarbageScenarioAreEscapedWhenEchoed) {
+    _options.scenario = WriteScenario("\x1b[2J\x07wipe\n");
     EXPECT_EQ(Run(), 2);
-    EXPECT_NE(_err.str().find("cannot read the scenario"), std::string::npos) << _err.str();
+    const std::string said = _err.str() + _out.str();
+    EXPECT_NE(said.find("\\x1b[2J\\x07wipe"), std::string::npos) << said;
+    for (const char c : said) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << "raw byte " << int(c);
+    }
 }
 
 // SDL cannot open a window on a video driver that does not exist, whatever displays the machine has.

@@ -1,4 +1,5 @@
 #include "tools/validate/content_validator.h"
+#include "engine/assets/asset_database.h"
 
 #include <algorithm>
 #include <string>
@@ -300,6 +301,57 @@ INSTANTIATE_TEST_SUITE_P(Table, BadContentTest, ::testing::ValuesIn(kBadCases),
                          [](const ::testing::TestParamInfo<BadCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// What an asset can only find in its own data (a sound that cannot be made, a loop of mixer groups)
+// is found by the validator and by the game alike, at the field's file and line; the asset still
+// loads, without what was refused.
+TEST_F(ContentValidatorTest, AssetsOwnChecksAreReportedWithFileAndLineByTheValidatorAndTheGame) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"SynthAtTempoZero", "assets/audio/Menu.json",
+         "{\"type\": \"AudioClip\", \"fields\": {\"sampleRate\": 8000,\n \"synth\": {\"layers\": [\n"
+         "  {\"wave\": \"Sine\", \"tempo\": 0, \"sequence\": [{\"note\": \"A4\", \"beats\": 1}]}]}}}",
+         "tempo must be above 0"},
+        {"FileAndSynth", "assets/audio/Both.json",
+         "{\"type\": \"AudioClip\", \"fields\": {\n \"file\": \"audio/x.wav\", \"synth\": {\"layers\": [\n"
+         "  {\"wave\": \"Sine\", \"frequency\": 440, \"duration\": 1}]}}}",
+         "either a file or synthesis layers"},
+        {"MissingSoundFile", "assets/audio/Gone.json",
+         "{\"type\": \"AudioClip\", \"fields\": {\n \"file\": \"audio/gone.wav\"}}", "cannot read"},
+        {"MixerGroupLoop", "assets/audio/LoopA.json",
+         "{\"type\": \"AudioMixerGroup\", \"fields\": {\n \"parent\": \"asset:audio/LoopB\"}}",
+         "its parents loop back to it"},
+    };
+    WriteContent("assets/audio/LoopB.json",
+                 "{\"type\": \"AudioMixerGroup\", \"fields\": {\"parent\": \"asset:audio/LoopA\"}}");
+    for (const auto& c : cases) {
+        WriteContent(c.file, c.text);
+    }
+    const tools::ValidationReport report = Validate();
+    ASSERT_TRUE(E().Boot());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The field the problem is about sits on the second line of every case.
+        const std::string where = c.file + ":2: ";
+        const bool validated = std::any_of(report.errors.begin(), report.errors.end(), [&](const auto& e) {
+            return e.Format().rfind(where, 0) == 0 && e.message.find(c.message) != std::string::npos;
+        });
+        EXPECT_TRUE(validated);
+        const std::string path = c.file.substr(7, c.file.size() - 12);
+        EXPECT_NE(E().Assets().Load(path), nullptr) << "the asset loads all the same";
+        bool logged = false;
+        for (const engine::LogEntry& entry : Log().Captured()) {
+            logged =
+                logged || (entry.level == engine::LogLevel::Error && entry.message.rfind(where, 0) == 0 &&
+                           entry.message.find(c.message) != std::string::npos);
+        }
+        EXPECT_TRUE(logged) << "the game did not log " << where << c.message;
+    }
+}
 
 }  // namespace
 }  // namespace qm::test

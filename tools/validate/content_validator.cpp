@@ -124,6 +124,7 @@ class Checker {
             CheckScene(file);
             ++report.scenes;
         }
+        AddAssetsOwnChecks();
         report.errors = _problems.Sorted();
         return report;
     }
@@ -165,6 +166,9 @@ class Checker {
             }
         }
     }
+
+    // What the assets found in their own data while loading (the game reports the same at run time).
+    void AddAssetsOwnChecks() { _problems.Add(_engine.Assets().CheckedProblems()); }
 
     void CheckAsset(const std::string& path) {
         if (!_engine.Assets().Load(path)) {

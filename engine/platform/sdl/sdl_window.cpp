@@ -1,8 +1,11 @@
 #include "engine/platform/sdl/sdl_window.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 namespace qm::engine {
 
@@ -19,6 +22,18 @@ void RequestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 }
 
+// SDL falls back to a driver that draws nowhere when the named display cannot be reached; a window
+// there would be a game nobody can see. Asked for by name, that driver is what the user wants.
+bool FellBackToNoScreen() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    if ((asked != nullptr && *asked != '\0') || chosen == nullptr) {
+        return false;
+    }
+    const std::string_view driver(chosen);
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
@@ -31,8 +46,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The program stops on SIGINT and SIGTERM itself; SDL would turn them into a quit request that a
+    // scenario run never looks at.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!options.offscreen && FellBackToNoScreen()) {
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        error = fmt::format("no display server answers (DISPLAY={}, WAYLAND_DISPLAY={})", x ? x : "unset",
+                            wayland ? wayland : "unset");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());

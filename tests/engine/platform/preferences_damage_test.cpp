@@ -118,6 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes.replace(4096, junk.size(), junk);
                        test::WriteFileBytes(file, bytes);
                    }},
+        DamageCase{"UnsupportedFormat",
+                   [](const auto& file) {
+                       MakeRealStore(file);
+                       std::string bytes = test::ReadFileBytes(file);
+                       bytes[19] = 3;  // a read version no reader understands
+                       test::WriteFileBytes(file, bytes);
+                   }},
+        DamageCase{"UnwritableFormat",
+                   [](const auto& file) {
+                       MakeRealStore(file);
+                       std::string bytes = test::ReadFileBytes(file);
+                       bytes[18] = 3;  // a write version no writer understands: readable, never writable
+                       test::WriteFileBytes(file, bytes);
+                   }},
         DamageCase{"OtherTableLayout",
                    [](const auto& file) { RunSql(file, "CREATE TABLE preferences (key TEXT, value);"); }},
         DamageCase{"ForeignDatabase",

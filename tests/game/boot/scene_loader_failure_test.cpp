@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/game/boot/loader_fixture.h"
 
 namespace qm::test {
@@ -88,6 +91,39 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "Scene \"Broken\" could not be loaded; the scene change was abandoned."}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// With a fallback authored, a refused scene never leaves the player without a content scene: the
+// change goes on to the fallback, under the same loading screen, and says there that the level could
+// not be opened. A refused fallback itself is simply abandoned, so nothing loops.
+TEST_F(LoaderFixture, ARefusedSceneFallsBackAndTellsThePlayer) {
+    engine::SceneObject& notice = E().Scenes().GetSceneByName("Managers")->CreateObject("OpenFailedNotice");
+    notice.SetActive(false);
+    loader->fallbackScene.Reset(SceneAsset("A"));
+    loader->openFailedNotice.Reset(&notice);
+    ChangeTo("B");
+    Request(SceneAsset("Broken"), true, true);
+    for (int i = 0; i < 600 && (loader->isLoading || !E().Scenes().IsLoaded("A")); ++i) {
+        Run(1);
+    }
+    EXPECT_TRUE(E().Scenes().IsLoaded("A"));
+    EXPECT_FALSE(E().Scenes().IsLoaded("B"));
+    EXPECT_EQ(loader->currentlyLoadedScene.Get(), SceneAsset("A"));
+    EXPECT_EQ(E().Scenes().ActiveScene()->Name(), "A");
+    EXPECT_EQ(Log().Count("Scene \"Broken\" could not be loaded", engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(notice.IsLive());
+    EXPECT_EQ(std::count_if(timeline.begin(), timeline.end(),
+                            [](const auto& e) { return e.second == "scene ready"; }),
+              1)
+        << "scene ready is raised once, for the fallback";
+    Run(static_cast<int>(loader->noticeSeconds * 60) + 2);
+    EXPECT_FALSE(notice.IsLive());
+
+    loader->fallbackScene.Reset(SceneAsset("Broken"));
+    Request(SceneAsset("Broken"), true, true);
+    Run(240);
+    EXPECT_FALSE(loader->isLoading);
+    EXPECT_EQ(Log().Count("Scene \"Broken\" could not be loaded", engine::LogLevel::Error), 2u);
+}
 
 }  // namespace
 }  // namespace qm::test

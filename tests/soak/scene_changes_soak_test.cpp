@@ -1,0 +1,124 @@
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/pool/sound_emitter_pool_so.h"
+#include "game/boot/game_scene_so.h"
+#include "game/boot/scene_loader.h"
+#include "game/core/load_event_channel_so.h"
+#include "tests/support/engine_fixture.h"
+
+namespace qm::test {
+namespace {
+
+struct Footprint {
+    long residentKiB = 0;
+    int files = 0;
+    int threads = 0;
+    size_t pooled = 0;
+    size_t vault = 0;
+};
+
+int CountEntries(const char* dir) {
+    int count = 0;
+    if (DIR* d = opendir(dir)) {
+        while (const dirent* entry = readdir(d)) {
+            count += entry->d_name[0] != '.';
+        }
+        closedir(d);
+    }
+    return count;
+}
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The game's own loader, driven through its load channel from scene to scene with the loading screen
+// and the fade, a thousand times, on the shipped content.
+class SceneChangesSoak : public EngineFixture {
+  protected:
+    void SetUp() override {
+        UseGameContent();
+        EngineFixture::SetUp();
+        E().Prefs().SetInt("PrivacyPolicyConsent", 1);
+        E().Prefs().SetInt("Profile", 1);
+        ASSERT_TRUE(E().Boot());
+        ASSERT_TRUE(FramesUntil([&] { return E().Scenes().IsLoaded("MainMenu"); }, 1200));
+    }
+
+    Footprint Measure() {
+        Footprint f;
+        f.residentKiB = ResidentKiB();
+        f.files = CountEntries("/proc/self/fd");
+        f.threads = CountEntries("/proc/self/task");
+        if (auto* pool = E().Assets().Load<game::SoundEmitterPoolSO>("audio/SoundEmitterPool")) {
+            f.pooled = pool->Available.size();
+        }
+        if (auto* audio = E().FindInScenes<game::AudioManager>()) {
+            f.vault = audio->Vault().Count();
+        }
+        return f;
+    }
+
+    bool ChangeTo(const char* scene) {
+        auto* channel = E().Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
+        auto* target = E().Assets().Load<game::GameSceneSO>(std::string("scenes/") + scene);
+        auto* loader = E().FindInScenes<game::SceneLoader>();
+        if (!channel || !target || !loader) {
+            return false;
+        }
+        channel->RaiseEvent(target, true, true);
+        return FramesUntil(
+            [&] {
+                return loader->currentlyLoadedScene.Get() == target && E().Scenes().IsLoaded(scene) &&
+                       !loader->isLoading;
+            },
+            1200);
+    }
+};
+
+TEST_F(SceneChangesSoak, AThousandSceneChangesLeaveMemoryFilesThreadsAndEmittersFlat) {
+    const char* scenes[] = {"ParkingDay",   "MainMenu", "SignLearningNight", "FreeModeDay",
+                            "ParkingNight", "MainMenu", "SignLearningDay",   "FreeModeNight"};
+    constexpr int kChanges = 1000;
+    constexpr int kWarmUp = 100;
+    Footprint warm;
+    for (int i = 0; i < kChanges; ++i) {
+        const char* scene = scenes[static_cast<size_t>(i) % std::size(scenes)];
+        ASSERT_TRUE(ChangeTo(scene)) << "change " << i << " to " << scene;
+        if (i + 1 == kWarmUp) {
+            warm = Measure();
+        }
+    }
+    const Footprint end = Measure();
+    std::printf("%d changes in %lld frames; ", kChanges, static_cast<long long>(E().GetTime().FrameCount()));
+    std::printf(
+        "after %d changes: resident %ld KiB -> %ld KiB, files %d -> %d, threads %d -> %d, "
+        "pooled emitters %zu -> %zu, vault %zu -> %zu\n",
+        kWarmUp, warm.residentKiB, end.residentKiB, warm.files, end.files, warm.threads, end.threads,
+        warm.pooled, end.pooled, warm.vault, end.vault);
+    // The allocator may keep a little more; a leak of even a few kilobytes per change would not fit.
+    EXPECT_LE(end.residentKiB, warm.residentKiB + 4096);
+    EXPECT_EQ(end.files, warm.files);
+    EXPECT_EQ(end.threads, warm.threads);
+    EXPECT_EQ(end.pooled, warm.pooled);
+    EXPECT_EQ(end.vault, warm.vault);
+}
+
+}  // namespace
+}  // namespace qm::test
