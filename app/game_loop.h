@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace qm::app {
 
@@ -23,7 +24,7 @@ struct LoopOptions {
 // processor core while it waits for the player.
 class GameLoop {
   public:
-    GameLoop(GameSession& session, LoopOptions options) : _session(session), _options(options) {}
+    GameLoop(GameSession& session, LoopOptions options) : _session(session), _options(std::move(options)) {}
 
     // 0 after a quit request or the last frame; 1 when the game cannot start; 128 + the signal when
     // interrupted (after a clean shutdown).

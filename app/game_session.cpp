@@ -36,6 +36,7 @@ void GameSession::CreateEngine() {
     options.contentDir = _options.contentDir;
     options.seed = _options.seed;
     options.logToTerminal = _options.logToTerminal;
+    options.captureLog = _options.captureLog;
     options.logHeader = {VersionLine(), "data folder: " + Absolute(_options.dataDir).string(),
                          "content folder: " + Absolute(_options.contentDir).string()};
     _engine = std::make_unique<engine::Engine>(std::move(options));

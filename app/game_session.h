@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/platform/sdl/open_window.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/open_window.h"
 
 namespace qm::app {
 
@@ -20,6 +20,8 @@ struct SessionOptions {
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;
     bool logToTerminal = true;
+    // Keeps every log message in memory for `LogCount` and the scenario conditions that read the log.
+    bool captureLog = false;
     // The wall-clock frame time (the player's run); otherwise the simulated 1/60 s a frame.
     bool realClock = false;
     // Set: every engine of the session draws into this window, opened before it boots.

@@ -119,6 +119,7 @@ int Program::RunScenario(const RunOptions& options, const std::filesystem::path&
         return kUnavailable;
     }
     SessionOptions sessionOptions = SessionFrom(options);
+    sessionOptions.captureLog = true;
     if (options.window) {
         // The simulated clock stays, so a windowed run takes the same steps as a headless one; each
         // frame is drawn, unpaced. Real time trades that for the player's clock and sound.

@@ -4,9 +4,9 @@
 
 #include "bench/support/bench_world.h"
 #include "engine/assets/content_reader.h"
+#include "engine/core/scene.h"
 #include "engine/reflect/json.h"
 #include "engine/scene/object_tree.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/routine.h"
 

@@ -7,7 +7,7 @@
 
 #include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/routine.h"
 
@@ -85,6 +85,7 @@ void RoutineStartsOnEvents(benchmark::State& state) {
     }
     engine::Scene& scene = *e.Scenes().ActiveScene();
     std::vector<Restarting*> objects;
+    objects.reserve(200);
     for (int i = 0; i < 200; ++i) {
         objects.push_back(&scene.CreateObject("Restarting").Attach<Restarting>());
     }

@@ -1,6 +1,7 @@
 // The physics step of a driving level: one car driving round, 200 static colliders and 50 triggers.
 // It is linked with the counting allocator, to show that a step allocates nothing.
 
+#include <cmath>
 #include <cstdint>
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,8 @@ std::string TrackScene(bool withColliders) {
             objects += fmt::format(
                 R"(, {{"name": "Zone{}", "transform": {{"position": [{}, 1, {}]}},
                    "components": [{{"type": "BoxCollider", "fields": {{"size": [4, 2, 4], "isTrigger": true}}}}]}})",
-                i, -36.0f + static_cast<float>(i % 10) * 8.0f, -36.0f + static_cast<float>(i / 10) * 18.0f);
+                i, -36.0f + static_cast<float>(i % 10) * 8.0f,
+                -36.0f + std::floor(static_cast<float>(i) / 10.0f) * 18.0f);
         }
     }
     return "{\"objects\": [" + objects + "]}";

@@ -7,7 +7,7 @@
 
 #include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "packages/tween/tweens.h"

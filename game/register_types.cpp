@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/register_engine_types.h"
 #include "game/ads/ad_identifiers_so.h"
 #include "game/ads/ad_rewards_manager.h"
 #include "game/ads/admob_ads_controller.h"
@@ -54,11 +54,13 @@
 #include "game/gameplay/sparkle.h"
 #include "game/gameplay/speed_readout.h"
 #include "game/gameplay/traffic_sign_trigger.h"
+#include "game/gameplay/weather_ambience.h"
 #include "game/gameplay/weather_controller.h"
 #include "game/menus/animated_window.h"
 #include "game/menus/avatar_selection_panel.h"
 #include "game/menus/car_selection_manager.h"
 #include "game/menus/car_stat_ui.h"
+#include "game/menus/car_stats.h"
 #include "game/menus/country_selection_panel.h"
 #include "game/menus/info_panel.h"
 #include "game/menus/level_button.h"
@@ -137,6 +139,7 @@ void RegisterTypes() {
         types.Register<Coin>("Coin");
         types.Register<LevelCompleteTrigger>("LevelCompleteTrigger");
         types.Register<WeatherController>("WeatherController");
+        types.Register<WeatherAmbience>("WeatherAmbience");
         types.Register<SolutionPath>("SolutionPath");
         types.Register<SpeedReadout>("SpeedReadout");
         types.Register<AutopilotDriver>("AutopilotDriver");
@@ -153,6 +156,7 @@ void RegisterTypes() {
         types.Register<LevelSelectionManager, AnimatedWindow>("LevelSelectionManager");
         types.Register<VehicleSpawner>("VehicleSpawner");
         types.Register<Turntable>("Turntable");
+        types.Register<CarStats>("CarStats");
         types.Register<FirebaseInit>("FirebaseInit");
 
         types.Register<AdIdentifiersSO>("AdIdentifiersSO");

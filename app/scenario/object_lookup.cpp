@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 
 namespace qm::app {

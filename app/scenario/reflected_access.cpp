@@ -8,11 +8,11 @@
 #include "app/number_text.h"
 #include "app/scenario/object_lookup.h"
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/operation_call.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::app {
 

@@ -335,7 +335,14 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             }
             auto* keys = engine.FindExtension<engine::ScriptedInput>();
             if (!keys) {
-                keys = &engine.AddExtension(std::make_unique<engine::ScriptedInput>(engine));
+                engine::UiSystem* ui = engine.FindExtension<engine::UiSystem>();
+                auto navigate = [ui](const engine::NavigationEvent& event) {
+                    if (ui) {
+                        ui->QueueNavigation(event);
+                    }
+                };
+                keys = &engine.AddExtension(
+                    std::make_unique<engine::ScriptedInput>(engine.GetInput(), nullptr, navigate));
             }
             const engine::Key key = engine::KeyFromName(step.name);
             if (step.value.text == "down") {

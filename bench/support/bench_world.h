@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::bench {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::bench {
 

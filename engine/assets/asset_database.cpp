@@ -9,7 +9,6 @@
 #include "engine/core/guard.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/scene/object_tree.h"
 
 namespace qm::engine {
 
@@ -17,8 +16,8 @@ namespace {
 const ContentErrors kNoErrors;
 }
 
-AssetDatabase::AssetDatabase(const ContentReader& reader, Log& log, Engine* engine)
-    : _reader(reader), _log(log), _engine(engine) {}
+AssetDatabase::AssetDatabase(const ContentReader& reader, Log& log, Engine* engine, EngineServices* services)
+    : _reader(reader), _log(log), _engine(engine), _services(services) {}
 
 AssetDatabase::~AssetDatabase() {
     Shutdown();
@@ -83,6 +82,7 @@ DataAsset* AssetDatabase::Load(std::string_view pathView) {
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->create().release()));
     asset->_assetPath = path;
     asset->_engine = _engine;
+    asset->_services = _services;
     asset->SetName(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
     for (const FieldInfo* f : type->AllFields()) {
         f->type->NameReferences(f->address(static_cast<Object*>(asset.get())), f->name);
@@ -134,12 +134,10 @@ DataAsset* AssetDatabase::LoadTemplate(const std::string& path, const std::strin
     ContentErrors errors;
     if (!json) {
         errors.push_back(ContentError{file, parseError.line, parseError.message, {}});
-    } else {
-        // A dry build proves the template sound before anyone can instantiate it.
+    } else if (_checkTemplate) {
         JsonValue nodes = JsonValue::Array();
         nodes.items.push_back(*json);
-        BuiltTree trial = BuildObjectTree(nodes, file, _reader);
-        errors = std::move(trial.errors);
+        errors = _checkTemplate(nodes, file);
     }
     if (!errors.empty()) {
         for (const ContentError& e : errors) {
@@ -151,6 +149,7 @@ DataAsset* AssetDatabase::LoadTemplate(const std::string& path, const std::strin
     auto templ = std::make_unique<ObjectTemplate>();
     templ->_assetPath = path;
     templ->_engine = _engine;
+    templ->_services = _services;
     templ->_root = std::move(*json);
     templ->_file = file;
     templ->SetName(path.substr(path.rfind('/') + 1));

@@ -8,7 +8,7 @@
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/synthesizer.h"
 #include "engine/audio/wav_decoder.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/platform/log.h"
 
 namespace qm::engine {
@@ -92,7 +92,7 @@ void AudioClip::CheckContent(const ContentReader& content, std::vector<AssetProb
 }
 
 void AudioClip::WhenEnabled() {
-    Engine* engine = GetEngine();
+    EngineServices* engine = Services();
     if (!engine || _checked) {
         return;
     }

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/data_asset.h"
 #include "engine/audio/pcm_data.h"
 #include "engine/audio/synth_description.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::engine {

@@ -1,7 +1,7 @@
 #include "engine/audio/audio_listener.h"
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 
 namespace qm::engine {
 
@@ -12,7 +12,7 @@ AudioListener::~AudioListener() {
 }
 
 void AudioListener::WhenEnabled() {
-    if (auto* system = GetEngine().FindExtension<AudioSystem>()) {
+    if (auto* system = Services().FindExtension<AudioSystem>()) {
         system->AddListener(*this);
     }
 }

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/platform/log.h"
 
 namespace qm::engine {
@@ -19,7 +19,7 @@ const AudioMixerParameter* AudioMixer::FindParameter(std::string_view name) cons
 }
 
 void AudioMixer::Warn(std::string_view message) const {
-    if (Engine* engine = GetEngine()) {
+    if (EngineServices* engine = Services()) {
         engine->GetLog().Warning(fmt::format("audio mixer {}: {}", AssetPath(), message));
     }
 }

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/data_asset.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_mixer_parameter.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 

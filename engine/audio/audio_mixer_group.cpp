@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/audio/decibels.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/platform/log.h"
 
 namespace qm::engine {

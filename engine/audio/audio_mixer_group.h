@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 

@@ -1,7 +1,8 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
+#include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
 
 namespace qm::engine {
@@ -50,7 +51,7 @@ void AudioSource::SetClip(AudioClip* clip) {
 void AudioSource::Play() {
     if (!_system) {
         if (Owner().GetScene()) {
-            GetEngine().GetLog().Warning(DebugPath() + ": cannot play an audio source that is not active");
+            Services().GetLog().Warning(DebugPath() + ": cannot play an audio source that is not active");
         }
         return;
     }
@@ -94,7 +95,7 @@ void AudioSource::SetPlaybackTime(double seconds) {
 }
 
 void AudioSource::WhenEnabled() {
-    if (auto* system = GetEngine().FindExtension<AudioSystem>()) {
+    if (auto* system = Services().FindExtension<AudioSystem>()) {
         system->Register(*this);
     }
     if (_playOnAwake && _clip) {

@@ -6,17 +6,15 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/openal/open_al_backend.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {
 
-AudioSystem::AudioSystem(Engine& engine)
-    : _engine(engine),
-      _backend(std::make_unique<NullAudioBackend>()),
-      _deviceWanted(!engine.Options().simulated) {
+AudioSystem::AudioSystem(EngineServices& engine)
+    : _engine(engine), _backend(std::make_unique<NullAudioBackend>()), _deviceWanted(!engine.IsSimulated()) {
     Sync();
 }
 

@@ -13,7 +13,7 @@ namespace qm::engine {
 
 class AudioListener;
 class AudioSource;
-class Engine;
+class EngineServices;
 
 // The sound of the running game. The Engine adds it at construction: headless engines get the
 // NullAudioBackend, windowed ones an OpenAlBackend (a real device, else a loopback device), opened
@@ -22,7 +22,7 @@ class Engine;
 // position and motion, its mixer groups and the listener volume to its voice, and advances playback.
 class AudioSystem final : public EngineExtension {
   public:
-    explicit AudioSystem(Engine& engine);
+    explicit AudioSystem(EngineServices& engine);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -81,7 +81,7 @@ class AudioSystem final : public EngineExtension {
     void ReleaseVoice(AudioSource& source);
     void FollowListener(double dt);
 
-    Engine& _engine;
+    EngineServices& _engine;
     std::unique_ptr<AudioBackend> _backend;
     // A windowed engine's device, not opened yet.
     bool _deviceWanted = false;

@@ -280,7 +280,7 @@ std::optional<double> Synthesizer::Check(const SynthDescription& description, in
             return Fail(error, "duration, gain, lowPass and normalize must be finite and 0 or more");
         }
     }
-    if (description.lowPass >= sampleRate / 2.0f || description.normalize > 1.0f) {
+    if (description.lowPass >= static_cast<float>(sampleRate) / 2.0f || description.normalize > 1.0f) {
         return Fail(error, "lowPass must be below half the sample rate and normalize at most 1");
     }
     for (size_t i = 0; i < description.layers.size(); ++i) {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -118,7 +118,7 @@ class CallbackList<R(Args...)> {
     Result Raise(Log* log, std::type_identity_t<Result> fallback, Args... args) requires(!std::is_void_v<R>) {
         Result result = std::move(fallback);
         RaiseAll(
-            log, nullptr, [&](auto&& value) { result = std::move(value); }, args...);
+            log, nullptr, [&](auto&& value) { result = std::forward<decltype(value)>(value); }, args...);
         return result;
     }
 

@@ -1,10 +1,10 @@
 #include "engine/core/component.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/type_registry.h"
-#include "engine/scene/scene.h"
+#include "engine/core/type_name.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -19,6 +19,10 @@ Transform& Component::GetTransform() const {
 }
 
 Engine& Component::GetEngine() const {
+    return _owner->GetEngine();
+}
+
+EngineServices& Component::Services() const {
     return _owner->GetEngine();
 }
 

@@ -10,6 +10,7 @@ namespace qm::engine {
 
 class Collider;
 class Engine;
+class EngineServices;
 class SceneObject;
 class Transform;
 
@@ -28,6 +29,8 @@ class Component : public Object {
     SceneObject& Owner() const { return *_owner; }
     Transform& GetTransform() const;
     Engine& GetEngine() const;
+    // What a subsystem's component needs of the engine, without the Engine itself.
+    EngineServices& Services() const;
 
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);

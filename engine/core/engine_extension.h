@@ -9,17 +9,17 @@ namespace qm::engine {
 // The steps of one frame, in the order the engine runs them. Extensions join the phases they name;
 // within a phase they run in the order they were installed.
 enum class FramePhase : uint8_t {
-    Input,            // platform events, window size, scripted input
-    SceneUpdates,     // main-thread queue, scene operations, WhenStarted
-    FixedStep,        // after each fixed step's EveryFixedStep
-    EveryFrame,       // after EveryFrame
-    Routines,         // after routines whose waits are due
-    Tweens,           //
-    Cameras,          // virtual cameras pick their pose and move the real ones
-    UiLayout,  // rectangles, pointer and keys, widget transitions
-    AudioListener,    // listener pose and voices, from the cameras just placed
-    Render,           //
-    EndOfFrame,       // after deferred destruction
+    Input,          // platform events, window size, scripted input
+    SceneUpdates,   // main-thread queue, scene operations, WhenStarted
+    FixedStep,      // after each fixed step's EveryFixedStep
+    EveryFrame,     // after EveryFrame
+    Routines,       // after routines whose waits are due
+    Tweens,         //
+    Cameras,        // virtual cameras pick their pose and move the real ones
+    UiLayout,       // rectangles, pointer and keys, widget transitions
+    AudioListener,  // listener pose and voices, from the cameras just placed
+    Render,         //
+    EndOfFrame,     // after deferred destruction
 };
 inline constexpr size_t kFramePhaseCount = static_cast<size_t>(FramePhase::EndOfFrame) + 1;
 

@@ -1,10 +1,10 @@
 #include "engine/core/lifecycle.h"
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

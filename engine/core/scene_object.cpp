@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

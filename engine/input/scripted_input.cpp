@@ -1,25 +1,16 @@
 #include "engine/input/scripted_input.h"
 
-#include "engine/core/engine.h"
-#include "engine/ui/events/navigation_event.h"
-#include "engine/ui/events/pointer_event.h"
-#include "engine/ui/ui_system.h"
+#include <utility>
 
 namespace qm::engine {
 
-ScriptedInput::ScriptedInput(Engine& engine) : _engine(engine), _input(engine.GetInput()) {}
+ScriptedInput::ScriptedInput(Input& input, PointerSink pointerTo, NavigationSink navigateTo)
+    : _input(input), _pointerTo(std::move(pointerTo)), _navigateTo(std::move(navigateTo)) {}
 
 void ScriptedInput::Pointer(const PointerInput& pointer) {
     _input.FeedPointer(pointer);
-    UiSystem* ui = _engine.FindExtension<UiSystem>();
-    if (!ui) {
-        return;
-    }
-    const glm::vec2 screen(pointer.position.x, ui->ScreenSize().y - pointer.position.y);
-    if (pointer.kind == PointerInput::Kind::Down) {
-        ui->QueuePointer(PointerEvent::Down(screen, pointer.id));
-    } else if (pointer.kind == PointerInput::Kind::Up) {
-        ui->QueuePointer(PointerEvent::Up(screen, pointer.id));
+    if (_pointerTo) {
+        _pointerTo(pointer);
     }
 }
 
@@ -56,26 +47,25 @@ void ScriptedInput::Click(glm::vec2 position) {
 }
 
 void ScriptedInput::Navigate(Key key) {
-    UiSystem* ui = _engine.FindExtension<UiSystem>();
-    if (!ui) {
+    if (!_navigateTo) {
         return;
     }
     // As a window's keyboard does: arrows move the menu focus, Enter presses the focused widget.
     switch (key) {
         case Key::Enter:
-            ui->QueueNavigation(NavigationEvent::Submit());
+            _navigateTo(NavigationEvent::Submit());
             break;
         case Key::Left:
-            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Left));
+            _navigateTo(NavigationEvent::Move(NavigationDirection::Left));
             break;
         case Key::Right:
-            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Right));
+            _navigateTo(NavigationEvent::Move(NavigationDirection::Right));
             break;
         case Key::Up:
-            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Up));
+            _navigateTo(NavigationEvent::Move(NavigationDirection::Up));
             break;
         case Key::Down:
-            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Down));
+            _navigateTo(NavigationEvent::Move(NavigationDirection::Down));
             break;
         default:
             break;

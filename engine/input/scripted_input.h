@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,16 +9,20 @@
 
 #include "engine/core/engine_extension.h"
 #include "engine/input/input.h"
+#include "engine/ui/events/navigation_event.h"
 
 namespace qm::engine {
-
-class Engine;
 
 // The input backend of headless runs: a script queues key, pointer and axis actions, and each lands
 // at the next frame's platform-event step, exactly as a window's events would.
 class ScriptedInput final : public EngineExtension {
   public:
-    explicit ScriptedInput(Engine& engine);
+    // Pointer actions also go to `pointerTo` when given: whoever assembles the run hands them to the
+    // interface there, as a window's events are.
+    using PointerSink = std::function<void(const PointerInput&)>;
+    // Where the arrows and Enter of scripted keys go as menu navigation (the UI's queue).
+    using NavigationSink = std::function<void(const NavigationEvent&)>;
+    explicit ScriptedInput(Input& input, PointerSink pointerTo = {}, NavigationSink navigateTo = {});
 
     // "throttle" 0..1, "brake" 0..1, "steer" -1..1, "handbrake" 0..1. False for an unknown name.
     bool SetAxis(std::string_view name, float value);
@@ -27,7 +32,7 @@ class ScriptedInput final : public EngineExtension {
     // Down in the next frame, up in the one after.
     void TapKey(Key key);
     // A finger pressing at `position` (window pixels from the top left) in the next frame and lifting
-    // in the one after; the UI hears it too.
+    // in the one after.
     void Click(glm::vec2 position);
 
     FramePhases Phases() const override { return {FramePhase::Input}; }
@@ -44,8 +49,9 @@ class ScriptedInput final : public EngineExtension {
     void Pointer(const PointerInput& pointer);
     void Navigate(Key key);
 
-    Engine& _engine;
     Input& _input;
+    PointerSink _pointerTo;
+    NavigationSink _navigateTo;
     std::vector<Action> _now;
     std::vector<Action> _next;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/internal/physics_state.h"
 #include "engine/physics/physics_world.h"
@@ -60,7 +60,7 @@ void Collider::Changed() {
 
 void Collider::WhenEnabled() {
     _layer = std::clamp(_layer, 0, PhysicsWorld::kLayerCount - 1);
-    if (auto* world = GetEngine().FindExtension<PhysicsWorld>()) {
+    if (auto* world = Services().FindExtension<PhysicsWorld>()) {
         world->Add(*this);
     }
 }

@@ -1,12 +1,12 @@
 #include <algorithm>
 
+#include "engine/geometry/mesh_data.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_state.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/render/mesh_data.h"
 
 namespace qm::engine {
 

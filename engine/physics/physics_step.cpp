@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/bullet_math.h"

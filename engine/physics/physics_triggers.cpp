@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/guard.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"

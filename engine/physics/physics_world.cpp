@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/bullet_math.h"
@@ -73,7 +73,7 @@ PhysicsCore::~PhysicsCore() {
 using internal::BodyState;
 using internal::ColliderState;
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
+PhysicsWorld::PhysicsWorld(EngineServices& engine) : _engine(engine) {
     _collidesWith.fill(kAllLayers);
     _core = std::make_unique<internal::PhysicsCore>(_collidesWith);
     _core->world.setGravity(btVector3(0.0f, -9.81f, 0.0f));

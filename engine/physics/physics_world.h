@@ -16,7 +16,7 @@ class btDiscreteDynamicsWorld;
 namespace qm::engine {
 
 class Collider;
-class Engine;
+class EngineServices;
 class Rigidbody;
 namespace internal {
 struct PhysicsCore;
@@ -42,7 +42,7 @@ class PhysicsWorld final : public EngineExtension {
   public:
     static constexpr int kLayerCount = 32;
 
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(EngineServices& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -134,7 +134,7 @@ class PhysicsWorld final : public EngineExtension {
     bool MasksCollide(uint32_t a, uint32_t b) const;
     uint32_t LayerBit(int layer) const;
 
-    Engine& _engine;
+    EngineServices& _engine;
     std::unique_ptr<internal::PhysicsCore> _core;
     int _substeps = 1;
     uint64_t _steps = 0;

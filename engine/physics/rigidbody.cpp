@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_state.h"
 #include "engine/physics/physics_world.h"
@@ -167,7 +167,7 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::WhenEnabled() {
-    if (auto* world = GetEngine().FindExtension<PhysicsWorld>()) {
+    if (auto* world = Services().FindExtension<PhysicsWorld>()) {
         world->Add(*this);
     }
 }

@@ -25,10 +25,11 @@ struct LogOptions {
     bool terminal = true;
     // Rotating log file; empty for none. Parent folders are created.
     std::filesystem::path file;
-    size_t fileMaxBytes = 1024 * 1024;
+    size_t fileMaxBytes = size_t{1024} * 1024;
     size_t fileCount = 3;
-    // In-memory capture of every message, for tests and the automation runner.
-    bool capture = true;
+    // In-memory capture of every message, for tests and the automation runner, which read the log
+    // back. Off for a player's run, where it would only grow.
+    bool capture = false;
     LogLevel terminalLevel = LogLevel::Info;
 };
 

@@ -440,7 +440,7 @@ void Write(std::string& out, const JsonValue& v, int indent, int depth) {
     const auto newline = [&](int d) {
         if (indent >= 0) {
             out += '\n';
-            out.append(static_cast<size_t>(indent * d), ' ');
+            out.append(static_cast<size_t>(indent) * static_cast<size_t>(d), ' ');
         }
     };
     switch (v.kind) {
@@ -498,6 +498,13 @@ void Write(std::string& out, const JsonValue& v, int indent, int depth) {
 }
 
 }  // namespace
+
+JsonValue::JsonValue() = default;
+JsonValue::~JsonValue() = default;
+JsonValue::JsonValue(const JsonValue& other) = default;
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
     for (const auto& [k, v] : members) {

@@ -22,6 +22,15 @@ struct JsonValue {
     std::vector<JsonValue> items;
     std::vector<std::pair<std::string, JsonValue>> members;
 
+    // Out of line: `members` holds pairs of this very type, which cannot be completed, destroyed
+    // or copied inline while the struct is still being defined.
+    JsonValue();
+    ~JsonValue();
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+
     bool IsNull() const { return kind == Kind::Null; }
     bool IsBool() const { return kind == Kind::Bool; }
     bool IsInt() const { return kind == Kind::Int; }

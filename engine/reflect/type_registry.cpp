@@ -1,9 +1,6 @@
 #include "engine/reflect/type_registry.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace qm::engine {
@@ -47,8 +44,18 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     return false;
 }
 
+namespace {
+
+const std::string* RegisteredNameOf(const Object& instance) {
+    const TypeInfo* info = TypeRegistry::Global().Find(instance);
+    return info ? &info->name : nullptr;
+}
+
+}  // namespace
+
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
+    [[maybe_unused]] static const bool named = (SetRegisteredTypeName(&RegisteredNameOf), true);
     return registry;
 }
 
@@ -81,18 +88,6 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
     }
     std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
     return out;
-}
-
-std::string TypeNameOf(const Object& instance) {
-    if (const TypeInfo* info = TypeRegistry::Global().Find(instance)) {
-        return info->name;
-    }
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(instance).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(instance).name();
-    std::free(demangled);
-    const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 }  // namespace qm::engine

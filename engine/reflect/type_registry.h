@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/type_name.h"
 #include "engine/reflect/operation_argument.h"
 #include "engine/reflect/value_types.h"
 
@@ -166,9 +167,6 @@ class TypeRegistry {
     std::unordered_map<std::string, const TypeInfo*> _byName;
     std::unordered_map<std::type_index, const TypeInfo*> _byType;
 };
-
-// The registered name of an instance's type, or its C++ name when unregistered.
-std::string TypeNameOf(const Object& instance);
 
 }  // namespace qm::engine
 

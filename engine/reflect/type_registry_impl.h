@@ -2,8 +2,8 @@
 
 // Template definitions of type_registry.h that need the complete component and asset types.
 
-#include "engine/assets/data_asset.h"
 #include "engine/core/component.h"
+#include "engine/core/data_asset.h"
 
 namespace qm::engine {
 

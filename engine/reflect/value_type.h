@@ -11,7 +11,7 @@
 
 namespace qm::engine {
 
-class AssetDatabase;
+class DataAsset;
 class Object;
 class SceneObject;
 class ValueType;
@@ -36,6 +36,14 @@ struct PendingAsset {
     int line;
 };
 
+// Loads data assets by path for the reader (the asset database, which sits above reflection).
+class AssetSource {
+  public:
+    virtual ~AssetSource() = default;
+    // The asset, or null (the source reports why).
+    virtual DataAsset* Load(std::string_view path) = 0;
+};
+
 // Where a value is being read, and where deferred references go.
 struct ReadContext {
     std::string file;
@@ -46,7 +54,7 @@ struct ReadContext {
     std::vector<PendingRef>* pendingRefs = nullptr;
     // With `assets` set, asset references resolve at once; otherwise they are deferred here.
     std::vector<PendingAsset>* pendingAssets = nullptr;
-    AssetDatabase* assets = nullptr;
+    AssetSource* assets = nullptr;
 
     void Error(int line, std::string message) const;
 };

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/assets/asset_database.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::engine {

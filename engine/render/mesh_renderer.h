@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/geometry/mesh_shape.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_shape.h"
 #include "engine/render/render_registration.h"
 
 namespace qm::engine {

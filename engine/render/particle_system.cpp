@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_quality.h"
 #include "engine/render/render_registration.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {

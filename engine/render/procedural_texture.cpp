@@ -158,14 +158,35 @@ constexpr Entry kTextures[] = {
     {"checker", Checker}, {"kerb", Kerb},   {"brick", Brick},       {"facade", Facade},
 };
 
+// White, opaque at u = 0 and clear from u = 0.5 on, mirrored about whole numbers so that sampling
+// from the middle outwards fades whichever way the repeat goes.
+PixelImage Blob() {
+    constexpr int kWide = 64;
+    PixelImage image(kWide, 4);
+    for (int x = 0; x < kWide; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kWide;
+        const float d = std::min(u, 1.0f - u) * 2.0f;
+        const float s = 1.0f - d * d * (3.0f - 2.0f * d);
+        for (int y = 0; y < image.height; ++y) {
+            uint8_t* p = image.At(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(std::pow(s, 1.3f) * 255.0f));
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 bool IsProceduralTexture(std::string_view name) {
-    return std::any_of(std::begin(kTextures), std::end(kTextures),
-                       [&](const Entry& e) { return e.name == name; });
+    return name == "blob" || std::any_of(std::begin(kTextures), std::end(kTextures),
+                                         [&](const Entry& e) { return e.name == name; });
 }
 
 PixelImage MakeProceduralTexture(std::string_view name) {
+    if (name == "blob") {
+        return Blob();
+    }
     for (const Entry& e : kTextures) {
         if (e.name == name) {
             return Paint(e.painter);

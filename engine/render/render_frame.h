@@ -6,10 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/geometry/mesh_shape.h"
 #include "engine/reflect/value_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_shape.h"
 #include "engine/render/particle_system.h"
 
 namespace qm::engine {

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/assets/content_reader.h"
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {
@@ -231,7 +231,7 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(std::string_view 
     }
     scene->_unloading = true;
     auto op = std::make_shared<SceneOperation>(SceneOperation::Kind::Unload, std::string(name));
-    op->_scene = scene;
+    op->_scene = scene->Tracker();
     _unloads.push_back(op);
     return op;
 }
@@ -293,7 +293,9 @@ void SceneManager::Update() {
     }
     _unloadsScratch.swap(_unloads);
     for (auto& op : _unloadsScratch) {
-        Unload(*op->_scene);
+        if (Scene* scene = op->LoadedScene()) {
+            Unload(*scene);
+        }
         op->Complete(nullptr, _engine.GetLog());
     }
     _unloadsScratch.clear();

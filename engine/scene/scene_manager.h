@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/scene.h"
 #include "engine/scene/object_tree.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_operation.h"
 
 namespace qm::engine {

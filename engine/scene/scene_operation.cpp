@@ -1,6 +1,7 @@
 #include "engine/scene/scene_operation.h"
 
 #include "engine/core/guard.h"
+#include "engine/core/scene.h"
 
 namespace qm::engine {
 
@@ -15,7 +16,7 @@ void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback) 
 }
 
 void SceneOperation::Complete(Scene* scene, Log& log) {
-    _scene = scene;
+    _scene = scene ? scene->Tracker() : std::weak_ptr<Scene* const>();
     _progress = 1.0f;
     _done = true;
     auto callbacks = std::move(_callbacks);

@@ -34,8 +34,11 @@ class SceneOperation {
     // Runs `callback` when the operation completes (at once if it already has).
     void OnCompleted(std::function<void(SceneOperation&)> callback);
 
-    // The scene the load created, once done.
-    Scene* LoadedScene() const { return _scene; }
+    // The scene the load created, once done; null again once that scene has been unloaded.
+    Scene* LoadedScene() const {
+        const std::shared_ptr<Scene* const> scene = _scene.lock();
+        return scene ? *scene : nullptr;
+    }
 
   private:
     friend class SceneManager;
@@ -50,7 +53,7 @@ class SceneOperation {
     bool _failed = false;
     bool _allowActivation = true;
     std::string _error;
-    Scene* _scene = nullptr;
+    std::weak_ptr<Scene* const> _scene;
     std::vector<std::function<void(SceneOperation&)>> _callbacks;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 
 namespace qm::engine {
 
@@ -8,7 +8,7 @@ bool Button::Click() {
     if (!CanBePressed()) {
         return false;
     }
-    InvokeAll(onClick, GetEngine().GetLog());
+    InvokeAll(onClick, Services().GetLog());
     _clickListeners.Raise(*this);
     return true;
 }

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -31,7 +31,7 @@ void Canvas::WhenCreated() {
 }
 
 void Canvas::WhenEnabled() {
-    if (UiSystem* ui = GetEngine().FindExtension<UiSystem>()) {
+    if (UiSystem* ui = Services().FindExtension<UiSystem>()) {
         ui->AddCanvas(*this);
     }
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/ui/ui_system.h"
 
 namespace qm::engine {
@@ -16,13 +16,13 @@ EnumNames ReflectEnum(Key) {
 }
 
 void KeyShortcut::WhenEnabled() {
-    if (auto* ui = GetEngine().FindExtension<UiSystem>()) {
+    if (auto* ui = Services().FindExtension<UiSystem>()) {
         ui->AddShortcut(*this);
     }
 }
 
 void KeyShortcut::WhenDisabled() {
-    if (auto* ui = GetEngine().FindExtension<UiSystem>()) {
+    if (auto* ui = Services().FindExtension<UiSystem>()) {
         ui->RemoveShortcut(*this);
     }
 }

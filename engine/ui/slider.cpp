@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_rect.h"
 
@@ -52,7 +52,7 @@ void Slider::Set(float newValue, bool notify) {
     OperationArgument argument;
     argument.kind = OperationArgument::Kind::Float;
     argument.number = value;
-    InvokeValueCalls(onValueChanged, argument, GetEngine().GetLog());
+    InvokeValueCalls(onValueChanged, argument, Services().GetLog());
     _listeners.Raise(*this, value);
 }
 
@@ -121,7 +121,7 @@ bool Slider::Navigate(NavigationDirection d) {
 }
 
 void Slider::WhenCreated() {
-    CheckValueCalls(onValueChanged, OperationArgument::Kind::Float, *this, GetEngine().GetLog());
+    CheckValueCalls(onValueChanged, OperationArgument::Kind::Float, *this, Services().GetLog());
 }
 
 }  // namespace qm::engine

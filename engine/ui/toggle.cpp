@@ -1,6 +1,6 @@
 #include "engine/ui/toggle.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/ui/toggle_group.h"
 
 namespace qm::engine {
@@ -33,7 +33,7 @@ void Toggle::Set(bool on, bool notify) {
     OperationArgument argument;
     argument.kind = OperationArgument::Kind::Bool;
     argument.boolean = isOn;
-    InvokeValueCalls(onValueChanged, argument, GetEngine().GetLog());
+    InvokeValueCalls(onValueChanged, argument, Services().GetLog());
     _listeners.Raise(*this, isOn);
 }
 
@@ -60,7 +60,7 @@ void Toggle::ShowGraphic() {
 }
 
 void Toggle::WhenCreated() {
-    CheckValueCalls(onValueChanged, OperationArgument::Kind::Bool, *this, GetEngine().GetLog());
+    CheckValueCalls(onValueChanged, OperationArgument::Kind::Bool, *this, Services().GetLog());
 }
 
 void Toggle::WhenEnabled() {

@@ -4,7 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
+#include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/time.h"
@@ -22,7 +23,7 @@
 
 namespace qm::engine {
 
-UiSystem::UiSystem(Engine& engine)
+UiSystem::UiSystem(EngineServices& engine)
     : _engine(engine),
       _approximate(std::make_unique<ApproximateTextMetrics>()),
       _metrics(_approximate.get()),

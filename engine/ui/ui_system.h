@@ -16,7 +16,7 @@ namespace qm::engine {
 
 class ApproximateTextMetrics;
 class Canvas;
-class Engine;
+class EngineServices;
 class FocusNavigator;
 class KeyShortcut;
 class UiFrame;
@@ -35,7 +35,7 @@ class UiSystem final : public EngineExtension {
     // Pointer id that ClickAt presses with, apart from every real finger and the mouse.
     static constexpr int kAutomationPointer = 1000;
 
-    explicit UiSystem(Engine& engine);
+    explicit UiSystem(EngineServices& engine);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
@@ -96,7 +96,7 @@ class UiSystem final : public EngineExtension {
     // True when a shortcut pressed its widget (the layout is then stale).
     bool RunShortcuts();
 
-    Engine& _engine;
+    EngineServices& _engine;
     glm::vec2 _screen{1920.0f, 1080.0f};
     std::unique_ptr<ApproximateTextMetrics> _approximate;
     const TextMetrics* _metrics = nullptr;

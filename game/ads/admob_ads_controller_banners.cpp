@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "game/ads/admob_ads_controller.h"
 #include "packages/ads/ad_network.h"
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 

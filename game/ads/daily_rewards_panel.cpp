@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "game/core/coins_manager.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/assets/data_asset.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_rolloff_mode.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "game/audio/priority_level.h"

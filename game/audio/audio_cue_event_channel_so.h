@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/assets/data_asset.h"
 #include "engine/core/callback_list.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue_key.h"

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::game {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/assets/data_asset.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/data_asset.h"
 #include "engine/platform/random.h"
 #include "engine/reflect/type_registry.h"
 #include "game/audio/audio_clips_group.h"

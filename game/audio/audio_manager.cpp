@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::game {
 

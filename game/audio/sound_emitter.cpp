@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "packages/tween/audio_tweens.h"
 
 namespace qm::game {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "game/audio/audio_cue_so.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/assets/project_settings.h"
 #include "engine/platform/application.h"
-#include "engine/platform/project_settings.h"
+#include "engine/runtime/engine.h"
 #include "game/core/coins_manager.h"
 #include "game/services/settings_panel.h"
 #include "packages/tween/tween_runner.h"

@@ -1,10 +1,10 @@
 #include "game/boot/initialization_loader.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "game/boot/game_services.h"
 #include "game/core/preference_keys.h"

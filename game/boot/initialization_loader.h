@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/assets/project_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 #include "game/boot/game_scene_so.h"
 #include "game/core/load_event_channel_so.h"

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 
 namespace qm::game {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/data_asset.h"
 #include "engine/core/callback_list.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::game {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/assets/data_asset.h"
-#include "engine/core/engine.h"
+#include "engine/core/data_asset.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::game {
 

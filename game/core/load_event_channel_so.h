@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/assets/data_asset.h"
 #include "engine/core/callback_list.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::game {

@@ -1,7 +1,7 @@
 #include "game/core/save_problem_notice.h"
 
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::game {

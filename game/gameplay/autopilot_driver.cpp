@@ -5,9 +5,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
 
 namespace qm::game {

@@ -1,9 +1,9 @@
 #include "game/gameplay/car_access.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_manager.h"

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "game/core/coins_manager.h"
 #include "game/core/preference_keys.h"

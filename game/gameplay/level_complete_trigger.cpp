@@ -1,7 +1,7 @@
 #include "game/gameplay/level_complete_trigger.h"
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/fail_reason.h"
 

@@ -1,7 +1,7 @@
 #include "game/gameplay/parking_spot_trigger.h"
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "game/gameplay/car_access.h"
 

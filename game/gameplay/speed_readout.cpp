@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
 
 namespace qm::game {

@@ -2,8 +2,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/fail_reason.h"
 

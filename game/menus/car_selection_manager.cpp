@@ -5,10 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/random.h"
+#include "engine/runtime/engine.h"
+#include "game/menus/car_stats.h"
 #include "game/menus/choice_highlight.h"
 #include "game/menus/choice_index.h"
 
@@ -49,10 +50,17 @@ void CarSelectionManager::SpawnVehicle(int index) {
 }
 
 void CarSelectionManager::UpdateVehicleStatsUI() {
+    // A car that carries its measured figures shows them; any other gets random bars.
+    const engine::SceneObject* shown = _currentVehicle.Get();
+    const CarStats* stats = shown ? shown->Find<CarStats>() : nullptr;
+    const std::array<float, 4> shares = stats ? stats->BarShares() : std::array<float, 4>{};
     engine::Random& random = GetEngine().GetRandom();
+    size_t i = 0;
     for (const engine::Ref<CarStatUI>* bar :
          {&_accelerationStatUI, &_topSpeedStatUI, &_handlingStatUI, &_powerStatUI}) {
-        (*bar)->SetStatValue(random.Range(0.0f, (*bar)->MaxValue()));
+        const float max = (*bar)->MaxValue();
+        (*bar)->SetStatValue(stats ? shares.at(i) * max : random.Range(0.0f, max));
+        ++i;
     }
 }
 

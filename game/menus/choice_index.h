@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::game {
 

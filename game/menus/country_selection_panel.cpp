@@ -1,7 +1,7 @@
 #include "game/menus/country_selection_panel.h"
 
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "game/core/preference_keys.h"
 #include "game/menus/choice_highlight.h"
 #include "game/menus/choice_index.h"

@@ -1,7 +1,7 @@
 #include "game/menus/info_panel.h"
 
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "game/core/preference_keys.h"
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/preference_keys.h"
 #include "game/menus/choice_highlight.h"

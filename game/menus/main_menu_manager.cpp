@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/platform/application.h"
+#include "engine/runtime/engine.h"
 #include "game/core/coins_manager.h"
 #include "game/menus/choice_highlight.h"
 #include "packages/tween/ui_tweens.h"

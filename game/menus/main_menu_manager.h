@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/assets/project_settings.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "game/boot/game_scene_so.h"

@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "game/core/coins_manager.h"
 #include "game/core/preference_keys.h"
 #include "game/menus/choice_highlight.h"

@@ -2,8 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::game {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "packages/vehicle/demo_vehicles_so.h"
 #include "packages/vehicle/vehicle_manager.h"
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "packages/analytics/analytics.h"
 
 namespace qm::game {

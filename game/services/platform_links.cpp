@@ -1,7 +1,7 @@
 #include "game/services/platform_links.h"
 
-#include "engine/core/engine.h"
 #include "engine/platform/application.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::game {
 

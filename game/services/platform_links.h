@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/assets/data_asset.h"
+#include "engine/assets/project_settings.h"
 #include "engine/core/component.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
-#include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::engine {

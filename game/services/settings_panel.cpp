@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "game/core/preference_keys.h"
 #include "packages/vehicle/vehicle_manager.h"

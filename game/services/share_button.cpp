@@ -1,7 +1,7 @@
 #include "game/services/share_button.h"
 
-#include "engine/core/engine.h"
 #include "engine/platform/application.h"
+#include "engine/runtime/engine.h"
 #include "packages/phone/bridge.h"
 #include "packages/phone/bridge_error.h"
 #include "packages/phone/phone_class.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 #include "packages/ads/ad_format.h"
 

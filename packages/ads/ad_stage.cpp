@@ -1,7 +1,7 @@
 #include "packages/ads/ad_stage.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "packages/ads/ad_network.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "packages/ads/ad_network.h"
 
 namespace qm::ads {

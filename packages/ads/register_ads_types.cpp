@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/core/extension_catalog.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/extension_catalog.h"
 #include "packages/ads/ad_network.h"
 #include "packages/ads/ad_network_settings.h"
 #include "packages/ads/ad_stage.h"

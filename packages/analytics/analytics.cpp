@@ -10,8 +10,8 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "packages/analytics/internal/crash_recorder.h"
 #include "packages/analytics/internal/json_text.h"

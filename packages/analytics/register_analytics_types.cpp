@@ -1,6 +1,6 @@
 #include "packages/analytics/register_analytics_types.h"
 
-#include "engine/core/extension_catalog.h"
+#include "engine/runtime/extension_catalog.h"
 #include "packages/analytics/analytics.h"
 
 namespace qm::analytics {

@@ -4,7 +4,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "packages/phone/bridge_error.h"
 #include "packages/phone/internal/class_definition.h"
 #include "packages/phone/share_sheet.h"

@@ -1,9 +1,9 @@
 #include "packages/phone/share_sheet.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::phone {
 

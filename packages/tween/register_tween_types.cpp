@@ -1,6 +1,6 @@
 #include "packages/tween/register_tween_types.h"
 
-#include "engine/core/extension_catalog.h"
+#include "engine/runtime/extension_catalog.h"
 #include "packages/tween/tween_runner.h"
 
 namespace qm::tween {

@@ -1,6 +1,6 @@
 #include "packages/tween/tween_runner.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::tween {
 

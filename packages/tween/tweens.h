@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/runtime/engine.h"
 #include "packages/tween/internal/driver.h"
 #include "packages/tween/tween_runner.h"
 

@@ -1,8 +1,8 @@
 #include "packages/vcam/camera_brain.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "packages/vcam/camera_director.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/guard.h"
+#include "engine/runtime/engine.h"
 #include "packages/vcam/camera_brain.h"
 #include "packages/vcam/virtual_camera.h"
 

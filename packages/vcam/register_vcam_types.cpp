@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "engine/core/extension_catalog.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/extension_catalog.h"
 #include "packages/vcam/camera_brain.h"
 #include "packages/vcam/camera_director.h"
 #include "packages/vcam/camera_path.h"

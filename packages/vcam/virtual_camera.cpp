@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/runtime/engine.h"
 #include "packages/vcam/camera_director.h"
 
 namespace qm::vcam {

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_manager.h"

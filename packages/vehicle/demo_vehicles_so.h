@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/assets/data_asset.h"
 #include "engine/assets/object_template.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "engine/core/extension_catalog.h"
-#include "engine/core/register_engine_types.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/extension_catalog.h"
+#include "engine/runtime/register_engine_types.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/controls/drive_button.h"
 #include "packages/vehicle/controls/on_screen_controls.h"

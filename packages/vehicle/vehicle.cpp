@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "packages/vehicle/internal/native_vehicle.h"
 #include "packages/vehicle/vehicle_manager.h"

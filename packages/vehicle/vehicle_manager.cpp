@@ -5,12 +5,12 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/input/key.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/demo_vehicles_so.h"
 #include "packages/vehicle/vehicle.h"

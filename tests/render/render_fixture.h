@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/platform/sdl/open_window.h"
 #include "engine/render/pixel_image.h"
+#include "engine/runtime/open_window.h"
 #include "tests/support/engine_fixture.h"
 
 namespace qm::test {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
+#include "engine/geometry/mesh_data.h"
 #include "engine/platform/application.h"
-#include "engine/render/mesh_data.h"
 #include "engine/render/render_system.h"
 #include "engine/render/ui/ui_draw_list.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -47,7 +47,7 @@ TEST_F(RenderStatsTest, CountsTheSkyAndEachVisibleBoxOncePerPass) {
         Frames(1);
         ASSERT_TRUE(Stats().drawn) << "level " << c.level;
         EXPECT_EQ(Stats().counts.drawCalls, 1 + 2 * c.passes) << "level " << c.level;
-        EXPECT_EQ(Stats().counts.triangles, 1 + 2 * c.passes * box) << "level " << c.level;
+        EXPECT_EQ(Stats().counts.triangles, 1 + uint64_t{2} * c.passes * box) << "level " << c.level;
         EXPECT_GT(Stats().submitCpuNs, 0);
         EXPECT_GE(Stats().submitWallNs, Stats().submitCpuNs / 2);
         EXPECT_GT(Stats().gatherCpuNs, 0);

@@ -1,11 +1,11 @@
 #include "tests/render/road_scene.h"
 
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
-#include "engine/scene/scene.h"
 
 namespace qm::test {
 

@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/geometry/mesh_shape.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_shape.h"
 
 namespace qm::engine {
 class Scene;

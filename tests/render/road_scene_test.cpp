@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/render/render_fixture.h"
 #include "tests/render/road_scene.h"

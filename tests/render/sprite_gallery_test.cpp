@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/render/ui/sprite_catalog.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -42,7 +42,8 @@ TEST_F(SpriteGalleryTest, EverySpriteDrawsInItsCell) {
         rect.pivot = glm::vec2(0.0f, 1.0f);
         const int col = static_cast<int>(i) % kColumns;
         const int row = static_cast<int>(i) / kColumns;
-        rect.anchorOffset = glm::vec2(col * kCell + 12.0f, -(row * kCell + 12.0f));
+        rect.anchorOffset =
+            glm::vec2(static_cast<float>(col) * kCell + 12.0f, -(static_cast<float>(row) * kCell + 12.0f));
         rect.size = glm::vec2(kCell - 24.0f);
         auto& image = o.Attach<engine::Image>();
         image.sprite = names[i];
@@ -60,7 +61,9 @@ TEST_F(SpriteGalleryTest, EverySpriteDrawsInItsCell) {
     for (size_t i = 0; i < names.size(); ++i) {
         const int col = static_cast<int>(i) % kColumns;
         const int row = static_cast<int>(i) / kColumns;
-        const glm::ivec2 lo(glm::vec2(col * kCell + 12.0f, row * kCell + 12.0f) * scale);
+        const glm::ivec2 lo(
+            glm::vec2(static_cast<float>(col) * kCell + 12.0f, static_cast<float>(row) * kCell + 12.0f) *
+            scale);
         const int side = static_cast<int>((kCell - 24.0f) * scale);
         int painted = 0;
         for (int y = lo.y; y < lo.y + side; ++y) {
@@ -76,7 +79,9 @@ TEST_F(SpriteGalleryTest, EverySpriteDrawsInItsCell) {
             if (names[i] == name) {
                 const int col = static_cast<int>(i) % kColumns;
                 const int row = static_cast<int>(i) / kColumns;
-                return glm::ivec2(glm::vec2(col * kCell + kCell * 0.5f, row * kCell + kCell * 0.5f) * scale);
+                return glm::ivec2(glm::vec2(static_cast<float>(col) * kCell + kCell * 0.5f,
+                                            static_cast<float>(row) * kCell + kCell * 0.5f) *
+                                  scale);
             }
         }
         ADD_FAILURE() << name << " is not in the catalogue";

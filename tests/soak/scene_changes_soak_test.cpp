@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "game/audio/audio_manager.h"

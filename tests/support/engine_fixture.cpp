@@ -28,6 +28,7 @@ void EngineFixture::RestartEngine() {
     options.contentDir = _contentDir;
     options.seed = 1234;
     options.logToTerminal = false;
+    options.captureLog = true;
     _engine = std::make_unique<engine::Engine>(options);
 }
 
@@ -41,8 +42,11 @@ void EngineFixture::WriteBuildList(std::initializer_list<std::string> names) {
     std::string json = "{\"scenes\": [";
     bool first = true;
     for (const std::string& name : names) {
-        json += (first ? "" : ", ") + std::string("{\"name\": \"") + name + "\", \"path\": \"scenes/" + name +
-                ".scene.json\"}";
+        json += first ? "{\"name\": \"" : ", {\"name\": \"";
+        json += name;
+        json += "\", \"path\": \"scenes/";
+        json += name;
+        json += ".scene.json\"}";
         first = false;
     }
     json += "]}";

@@ -19,6 +19,7 @@ using engine::Preferences;
 LogOptions QuietLog() {
     LogOptions options;
     options.terminal = false;
+    options.capture = true;
     return options;
 }
 

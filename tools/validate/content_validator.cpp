@@ -12,10 +12,10 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_reader.h"
 #include "engine/assets/object_template.h"
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/object_tree.h"
 #include "engine/scene/scene_manager.h"
 #include "game/gameplay/required_references.h"
@@ -135,6 +135,7 @@ class Checker {
         options.simulated = true;
         options.contentDir = contentDir;
         options.logToTerminal = false;
+        options.captureLog = true;
         options.inMemoryPreferences = true;
         return options;
     }

@@ -47,7 +47,8 @@ std::optional<std::filesystem::path> MoveStoreAside(const std::filesystem::path&
     const std::filesystem::path base = WithSuffix(file, ".corrupt-" + UtcTimestamp());
     std::filesystem::path aside = base;
     for (int n = 1; AnyStoreFileExists(aside); ++n) {
-        aside = WithSuffix(base, "-" + std::to_string(n));
+        aside = WithSuffix(
+            base, std::string(1, '-').append(std::to_string(n)));  // not "-" + …: a false -Wrestrict at -O3
     }
     // The main file first: if that fails, nothing has moved.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves = {{file, aside}};

@@ -9,12 +9,12 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 

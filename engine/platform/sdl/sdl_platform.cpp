@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/sdl/debug_overlay.h"
@@ -12,6 +11,7 @@
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "engine/ui/events/navigation_event.h"
 #include "engine/ui/events/pointer_event.h"

@@ -7,7 +7,7 @@
 
 #include "engine/render/gl/gl_buffer_offset.h"
 
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 namespace qm::engine::gl {
 
@@ -57,6 +57,7 @@ size_t GlMeshCache::KeyHash::operator()(const Key& k) const {
     mix(k.shape.size.z);
     mix(k.shape.radius);
     h ^= std::hash<int>()(k.shape.segments) + (h << 6);
+    h ^= std::hash<int>()(static_cast<int>(k.shape.style)) + (h << 3);
     return h;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/render/mesh_shape.h"
+#include "engine/geometry/mesh_shape.h"
 
 namespace qm::engine::gl {
 

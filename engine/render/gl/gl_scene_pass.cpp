@@ -258,7 +258,7 @@ void GlScenePass::DrawOne(const RenderDraw& d, GlMeshCache& meshes, GlTextureCac
     glUniform1f(_u.textureScale, m.textureScale);
     glBindTexture(GL_TEXTURE_2D, texture);
     // Planes are seen from both sides; closed shapes only from outside.
-    if (d.shape.kind == MeshKind::Plane || m.color.a < 1.0f) {
+    if (d.shape.kind == MeshKind::Plane || d.shape.kind == MeshKind::Blob || m.color.a < 1.0f) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);

@@ -127,6 +127,12 @@ void main() {
         }
         color = base.rgb * diffuse + specular + uEmissive;
     }
+    // Over-bright light rolls off keeping its hue, so a gold coin in the headlights stays gold
+    // instead of clipping to white.
+    float peak = max(color.r, max(color.g, color.b));
+    if (peak > 0.8) {
+        color *= (0.8 + 0.2 * (1.0 - exp((0.8 - peak) * 5.0))) / peak;
+    }
     float fogDistance = length(uCameraPos - vWorld) * uFogDensity;
     float fog = exp(-fogDistance * fogDistance);
     color = mix(uFogColor, color, fog);

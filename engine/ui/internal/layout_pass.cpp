@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/core/engine.h"
-#include "engine/scene/scene.h"
+#include "engine/core/engine_services.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/tree_order.h"
 #include "engine/ui/canvas.h"
@@ -77,7 +77,7 @@ bool Laid(const SceneObject& object) {
 
 }  // namespace
 
-void LayoutPass::Run(Engine& engine, const std::vector<Canvas*>& canvases, glm::vec2 screen,
+void LayoutPass::Run(EngineServices& engine, const std::vector<Canvas*>& canvases, glm::vec2 screen,
                      const TextMetrics& metrics, UiFrame& out) {
     _metrics = &metrics;
     _out = &out;

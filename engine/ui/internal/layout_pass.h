@@ -10,7 +10,7 @@ namespace qm::engine {
 
 class Canvas;
 class Component;
-class Engine;
+class EngineServices;
 class UiFrame;
 class PointerHandler;
 class SceneObject;
@@ -27,7 +27,7 @@ class UiRect;
 class LayoutPass {
   public:
     // `canvases`: every running canvas, in any order.
-    void Run(Engine& engine, const std::vector<Canvas*>& canvases, glm::vec2 screen,
+    void Run(EngineServices& engine, const std::vector<Canvas*>& canvases, glm::vec2 screen,
              const TextMetrics& metrics, UiFrame& out);
 
   private:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/layout/layout_hint.h"
 #include "engine/ui/layout/preferred_size.h"
@@ -12,7 +12,7 @@
 namespace qm::engine {
 
 void LayoutGroup::ForceLayoutUpdate() {
-    if (UiSystem* system = GetEngine().FindExtension<UiSystem>()) {
+    if (UiSystem* system = Services().FindExtension<UiSystem>()) {
         system->ForceLayoutUpdate();
     }
 }

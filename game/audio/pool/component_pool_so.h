@@ -3,11 +3,11 @@
 #include <type_traits>
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "game/audio/pool/pool_so.h"
 

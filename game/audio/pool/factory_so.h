@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "game/audio/pool/i_factory.h"
 
 namespace qm::game {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/data_asset.h"
-#include "engine/core/engine.h"
+#include "engine/core/data_asset.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "game/audio/pool/i_factory.h"
 #include "game/audio/pool/i_pool.h"
 

@@ -1,8 +1,8 @@
 #include "game/audio/pool/sound_emitter_factory_so.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::game {
 

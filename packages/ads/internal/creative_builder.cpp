@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/key_shortcut.h"

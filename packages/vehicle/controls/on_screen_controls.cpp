@@ -1,6 +1,6 @@
 #include "packages/vehicle/controls/on_screen_controls.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "packages/vehicle/vehicle_manager.h"
 
 namespace qm::vehicle {

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_rect.h"
 #include "packages/vehicle/vehicle.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/data_asset.h"
 #include "engine/core/component.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/type_registry.h"
 

@@ -120,6 +120,7 @@ TEST_F(ScenarioRunnerTest, PlayHandsTheWindowBackToThePlayersOwnInput) {
     options.dataDir = _temp.path() / "windowed";
     options.contentDir = _temp.path() / "content";
     options.logToTerminal = false;
+    options.captureLog = true;
     engine::WindowOptions window;
     window.width = 320;
     window.height = 180;
@@ -145,6 +146,7 @@ TEST_F(ScenarioRunnerTest, OnTheRealClockWaitsAreGameTimeAndFramesArePaced) {
     options.dataDir = _temp.path() / "real";
     options.contentDir = _temp.path() / "content";
     options.logToTerminal = false;
+    options.captureLog = true;
     options.realClock = true;
     engine::WindowOptions window;
     window.width = 320;

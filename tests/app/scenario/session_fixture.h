@@ -44,6 +44,7 @@ class SessionFixture : public ::testing::Test {
         options.contentDir = _temp.path() / "content";
         options.seed = 7;
         options.logToTerminal = false;
+        options.captureLog = true;
         _session = std::make_unique<app::GameSession>(options);
     }
 

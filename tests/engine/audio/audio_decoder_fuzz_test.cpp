@@ -40,6 +40,10 @@ void FixOggChecksums(std::string& bytes) {
     }
 }
 
+void FlipBit(std::string& bytes, size_t at, uint32_t bit) {
+    bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) ^ (1u << bit));
+}
+
 // Deterministic damage of the kinds a bad disk, a cut download or a hostile file brings. Uses the
 // generator's raw output only, so every platform makes the same cases.
 class Mutator {
@@ -51,7 +55,8 @@ class Mutator {
         switch (round % 6) {
             case 0:
                 for (uint32_t i = 0, n = 1 + Below(8); i < n; ++i) {
-                    bytes[Below(bytes.size())] ^= static_cast<char>(1u << Below(8));
+                    const uint32_t bit = Below(8);
+                    FlipBit(bytes, Below(bytes.size()), bit);
                 }
                 break;
             case 1:
@@ -67,7 +72,8 @@ class Mutator {
             case 3:
                 // The headers decide every allocation the decoder makes.
                 for (uint32_t i = 0, n = 1 + Below(6); i < n; ++i) {
-                    bytes[Below(std::min<size_t>(bytes.size(), 3600))] ^= static_cast<char>(1u << Below(8));
+                    const uint32_t bit = Below(8);
+                    FlipBit(bytes, Below(std::min<size_t>(bytes.size(), 3600)), bit);
                 }
                 break;
             case 4:

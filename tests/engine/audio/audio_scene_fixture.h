@@ -8,7 +8,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "tests/engine/audio/audio_test_support.h"

@@ -80,7 +80,7 @@ inline std::vector<float> Channel(const engine::PcmData& pcm, int channel) {
     std::vector<float> out;
     for (size_t i = static_cast<size_t>(channel); i < pcm.samples.size();
          i += static_cast<size_t>(pcm.channels)) {
-        out.push_back(pcm.samples[i] / 32768.0f);
+        out.push_back(static_cast<float>(pcm.samples[i]) / 32768.0f);
     }
     return out;
 }
@@ -121,7 +121,9 @@ inline double ZeroCrossingFrequency(const std::vector<float>& signal, int sample
             ++crossings;
         }
     }
-    return signal.empty() ? 0.0 : crossings / 2.0 / (static_cast<double>(signal.size()) / sampleRate);
+    return signal.empty()
+               ? 0.0
+               : static_cast<double>(crossings) / 2.0 / (static_cast<double>(signal.size()) / sampleRate);
 }
 
 // A mono sine clip made in code.
@@ -133,7 +135,8 @@ inline std::unique_ptr<engine::AudioClip> SineClip(double seconds, float frequen
     pcm.samples.resize(frames);
     for (size_t i = 0; i < frames; ++i) {
         pcm.samples[i] = static_cast<int16_t>(
-            std::lround(32767.0 * amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate)));
+            std::lround(32767.0 * amplitude *
+                        std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate)));
     }
     auto clip = std::make_unique<engine::AudioClip>();
     clip->SetPcm(std::move(pcm));

@@ -211,6 +211,7 @@ class WindowedAudioTest : public AudioSceneTest {
         options.dataDir = DataDir();
         options.contentDir = ContentDir();
         options.logToTerminal = false;
+        options.captureLog = true;
         _engine = std::make_unique<engine::Engine>(options);
         ASSERT_TRUE(E().Boot());
         scene = E().Scenes().ActiveScene();

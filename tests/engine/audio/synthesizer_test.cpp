@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Waves, SynthWaveTest,
                                            WaveCase{"Saw110", SynthWave::Saw, 110.0f}),
                          [](const auto& p) { return p.param.name; });
 
-SynthLayer Sequence(std::vector<std::string> notes, float tempo, int repeat = 1) {
+SynthLayer Sequence(const std::vector<std::string>& notes, float tempo, int repeat = 1) {
     SynthLayer layer;
     for (const std::string& n : notes) {
         layer.sequence.push_back(SynthNote{n, 0.0f, 1.0f, 1.0f});

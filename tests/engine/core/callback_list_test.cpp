@@ -45,6 +45,7 @@ class CallbackListTest : public ::testing::Test {
     engine::Log log{[] {
         engine::LogOptions options;
         options.terminal = false;
+        options.capture = true;
         return options;
     }()};
     engine::CallbackList<void(int)> list{"test list"};

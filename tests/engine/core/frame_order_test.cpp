@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_extension.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"

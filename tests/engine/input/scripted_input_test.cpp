@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/events/pointer_event.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "tests/support/engine_fixture.h"
 
 namespace qm::test {
@@ -20,7 +22,16 @@ class ScriptedInputTest : public EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(BootEmptyScene());
-        script = &E().AddExtension(std::make_unique<engine::ScriptedInput>(E()));
+        // Assembled as a headless run would: pointer actions reach the interface too.
+        script = &E().AddExtension(
+            std::make_unique<engine::ScriptedInput>(E().GetInput(), [this](const engine::PointerInput& p) {
+                engine::UiSystem* ui = E().FindExtension<engine::UiSystem>();
+                ASSERT_NE(ui, nullptr);
+                const glm::vec2 screen(p.position.x, ui->ScreenSize().y - p.position.y);
+                ui->QueuePointer(p.kind == engine::PointerInput::Kind::Down
+                                     ? engine::PointerEvent::Down(screen, p.id)
+                                     : engine::PointerEvent::Up(screen, p.id));
+            }));
     }
 
     engine::ScriptedInput* script = nullptr;

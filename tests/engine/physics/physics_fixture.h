@@ -6,11 +6,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
 

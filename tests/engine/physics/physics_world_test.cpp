@@ -27,6 +27,7 @@ class PhysicsWorldTest : public PhysicsFixture {
     // Poses of 12 bodies made by `make`, frame by frame.
     std::vector<float> RunPile(const std::function<engine::Rigidbody&(int)>& make, int frames) {
         std::vector<engine::Rigidbody*> bodies;
+        bodies.reserve(12);
         for (int i = 0; i < 12; ++i) {
             bodies.push_back(&make(i));
         }
@@ -67,9 +68,11 @@ TEST_F(PhysicsWorldTest, EachFixedStepAdvancesExactlyOneStepOfGameTime) {
 
 TEST_F(PhysicsWorldTest, TwoRunsFromTheSameSceneAreIdentical) {
     auto make = [&](int i) -> engine::Rigidbody& {
-        engine::Rigidbody& crate =
-            Crate("Crate" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)});
-        crate.GetTransform().SetLocalEulerDegrees({5.0f * i, 7.0f * i, 0});
+        engine::Rigidbody& crate = Crate("Crate" + std::to_string(i), {0.3f * static_cast<float>(i % 3),
+                                                                       1.0f + 1.1f * static_cast<float>(i),
+                                                                       0.2f * static_cast<float>(i % 2)});
+        crate.GetTransform().SetLocalEulerDegrees(
+            {5.0f * static_cast<float>(i), 7.0f * static_cast<float>(i), 0});
         return crate;
     };
     Ground();
@@ -81,7 +84,7 @@ TEST_F(PhysicsWorldTest, TwoRunsFromTheSameSceneAreIdentical) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
     // Something happened: the pile fell and tumbled.
-    EXPECT_NE(first[1], first[first.size() - 7 * 12 + 1]);
+    EXPECT_NE(first[1], first[first.size() - size_t{7} * 12 + 1]);
 }
 
 TEST_F(PhysicsWorldTest, DynamicBodyFallsOntoStaticGroundAndRests) {

@@ -23,6 +23,7 @@ namespace {
 LogOptions Quiet() {
     LogOptions options;
     options.terminal = false;
+    options.capture = true;
     return options;
 }
 

@@ -17,6 +17,7 @@ namespace {
 LogOptions Quiet() {
     LogOptions options;
     options.terminal = false;
+    options.capture = true;
     return options;
 }
 
@@ -52,9 +53,10 @@ TEST(LogTest, CaptureKeepsEachMessageWithItsLevel) {
     EXPECT_FALSE(log.Contains("Boot"));
 }
 
-TEST(LogTest, CaptureCanBeTurnedOff) {
-    LogOptions options = Quiet();
-    options.capture = false;
+// A player's run never reads the log back, so nothing may pile up in memory unless asked for.
+TEST(LogTest, CaptureIsOffUnlessAskedFor) {
+    LogOptions options;
+    options.terminal = false;
     Log log(options);
     log.Error("not kept");
     EXPECT_TRUE(log.Captured().empty());

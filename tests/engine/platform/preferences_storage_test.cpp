@@ -28,6 +28,7 @@ using test::StorageFault;
 LogOptions Quiet() {
     LogOptions options;
     options.terminal = false;
+    options.capture = true;  // the tests read what was reported
     return options;
 }
 

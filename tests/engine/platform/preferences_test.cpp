@@ -22,6 +22,7 @@ using Value = std::variant<int, float, std::string>;
 LogOptions Quiet() {
     LogOptions options;
     options.terminal = false;
+    options.capture = true;
     return options;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/render/particle_system.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "tests/support/engine_fixture.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/register_engine_types.h"
+#include "engine/core/scene.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/value_types.h"
 #include "engine/render/camera.h"
@@ -21,7 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/register_engine_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -192,6 +192,18 @@ TEST_F(SceneManagerTest, UnloadByNameAndIndexDestroysObjectsAndMovesTheActiveSce
     EXPECT_TRUE(E().Scenes().UnloadSceneAsync("Boot")->Failed());
 }
 
+TEST_F(SceneManagerTest, AnOperationForgetsItsSceneOnceItIsUnloaded) {
+    auto load = E().Scenes().LoadSceneAsync("Level");
+    Frames(2);
+    ASSERT_TRUE(load->IsDone());
+    ASSERT_EQ(load->LoadedScene(), E().Scenes().GetSceneByName("Level"));
+    E().Scenes().UnloadSceneAsync("Level");
+    EXPECT_NE(load->LoadedScene(), nullptr) << "the scene lives until the unload runs";
+    Frames(1);
+    EXPECT_EQ(load->LoadedScene(), nullptr);
+    EXPECT_FALSE(E().Scenes().SetActiveScene(load->LoadedScene()));
+}
+
 TEST_F(SceneManagerTest, ReloadingALoadedSceneGivesAFreshCopy) {
     E().Scenes().LoadSceneAsync("Level");
     Frames(2);

@@ -34,6 +34,7 @@ class RoutineTest : public ::testing::Test {
     static LogOptions QuietLog() {
         LogOptions options;
         options.terminal = false;
+        options.capture = true;
         return options;
     }
 

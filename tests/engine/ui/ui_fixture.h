@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
-#include "engine/core/engine.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

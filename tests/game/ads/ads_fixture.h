@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ads/ad_identifiers_so.h"

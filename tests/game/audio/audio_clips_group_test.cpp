@@ -35,6 +35,7 @@ struct CueOfClips {
     int Next() { return IndexOf(cue.audioClipsGroup.GetNextClip(random)); }
     std::vector<int> Picks(int n) {
         std::vector<int> out;
+        out.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             out.push_back(Next());
         }

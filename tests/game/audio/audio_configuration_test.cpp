@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/audio/audio_configuration_so.h"
 #include "tests/game/audio/audio_fixture.h"

@@ -11,8 +11,8 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "game/audio/audio_configuration_so.h"
@@ -173,7 +173,7 @@ class AudioContentFixture : public EngineFixture {
                         hz, seconds));
     }
     void WriteCue(const std::string& name, bool looping, const std::string& mode,
-                  std::vector<std::string> clips) {
+                  const std::vector<std::string>& clips) {
         std::string list;
         for (const std::string& c : clips) {
             list += (list.empty() ? "\"asset:audio/clips/" : ", \"asset:audio/clips/") + c + "\"";

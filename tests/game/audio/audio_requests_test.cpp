@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/audio/audio_cue.h"
 #include "game/audio/audio_player.h"

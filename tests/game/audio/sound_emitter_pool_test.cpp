@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/audio/pool/sound_emitter_pool_so.h"
 #include "tests/game/audio/audio_fixture.h"
@@ -23,6 +23,7 @@ class SoundEmitterPoolTest : public AudioContentFixture {
     }
     static std::vector<SoundEmitter*> Get(const std::vector<Member>& members) {
         std::vector<SoundEmitter*> out;
+        out.reserve(members.size());
         for (const Member& m : members) {
             out.push_back(m.Get());
         }
@@ -68,6 +69,7 @@ TEST_F(SoundEmitterPoolTest, RequestsTakeTheNewestIdleMemberAndGrowWhenEmpty) {
     pool->Prewarm(10);
     const std::vector<SoundEmitter*> created = AllEmitters();
     std::vector<SoundEmitter*> handed;
+    handed.reserve(11);
     for (int i = 0; i < 11; ++i) {
         handed.push_back(pool->Request().Get());
     }

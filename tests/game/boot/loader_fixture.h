@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "game/boot/game_scene_so.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/game/boot/loader_fixture.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
-#include "engine/scene/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"

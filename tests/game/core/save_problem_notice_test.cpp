@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/faulty_storage.h"

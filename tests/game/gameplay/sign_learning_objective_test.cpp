@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ class SignLearningObjectiveTest : public UiFixture {
 
     // Runs frames until `seconds` of game time have passed since the objective started.
     void RunTo(double seconds) {
-        const auto target = startFrame + static_cast<uint64_t>(seconds * 60.0 + 0.5);
+        const auto target = startFrame + static_cast<uint64_t>(std::llround(seconds * 60.0));
         while (E().GetTime().FrameCount() < target) {
             Frames(1);
         }

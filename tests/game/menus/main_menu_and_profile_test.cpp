@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/project_settings.h"
 #include "engine/platform/application.h"
-#include "engine/platform/project_settings.h"
 #include "game/core/coins_manager.h"
 #include "game/menus/avatar_selection_panel.h"
 #include "game/menus/country_selection_panel.h"

@@ -32,7 +32,7 @@ class ShippedMainMenuTest : public EngineFixture {
             return E().Scenes().IsLoaded("MainMenu") && loader && !loader->isLoading;
         }));
         Frames(60);
-        keys = &E().AddExtension(std::make_unique<engine::ScriptedInput>(E()));
+        keys = &E().AddExtension(std::make_unique<engine::ScriptedInput>(E().GetInput()));
     }
     void Tap(engine::Key key) {
         keys->TapKey(key);

@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/runtime/engine.h"
 #include "game/menus/vehicle_spawner.h"
 #include "game/register_types.h"
 #include "packages/vehicle/vehicle.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/project_settings.h"
+#include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
-#include "engine/platform/project_settings.h"
 #include "engine/reflect/operation_call.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/boot/game_services.h"
 #include "game/services/platform_links.h"

@@ -5,8 +5,8 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
+#include "engine/core/scene.h"
 #include "engine/platform/preferences.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"

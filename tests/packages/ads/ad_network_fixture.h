@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_rect.h"
 #include "packages/ads/ad_network.h"

@@ -114,6 +114,7 @@ TEST_F(AnalyticsTest, SwitchingCrashReportingOffPutsThePreviousHandlersBack) {
 TEST_F(AnalyticsTest, CrashReportingWithoutADataDirStaysOff) {
     engine::EngineOptions options;
     options.logToTerminal = false;
+    options.captureLog = true;
     engine::Engine bare(options);
     analytics::Service(bare).SetCrashReportingEnabled(true);
     EXPECT_FALSE(analytics::Service(bare).IsCrashReportingEnabled());

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/platform/application.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "packages/phone/bridge_error.h"
 #include "packages/phone/phone_class.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/component.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "packages/tween/tweens.h"

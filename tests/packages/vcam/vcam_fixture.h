@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "packages/vcam/camera_brain.h"
 #include "packages/vcam/camera_director.h"

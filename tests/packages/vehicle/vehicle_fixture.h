@@ -7,9 +7,9 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/object_template.h"
+#include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "packages/vehicle/register_vehicle_types.h"
 #include "packages/vehicle/vehicle.h"

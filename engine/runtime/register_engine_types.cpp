@@ -1,7 +1,8 @@
-#include "engine/core/register_engine_types.h"
+#include "engine/runtime/register_engine_types.h"
 
 #include <mutex>
 
+#include "engine/assets/project_settings.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
@@ -12,7 +13,6 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/platform/project_settings.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"

@@ -9,6 +9,7 @@ namespace qm::engine {
 
 class ContentReader;
 class Engine;
+class EngineServices;
 
 // A problem only the asset itself can see in its data (a sound that cannot be made, a loop of
 // parents), about one of its fields.
@@ -27,6 +28,8 @@ class DataAsset : public Object {
     const std::string& AssetPath() const { return _assetPath; }
     // The engine that loaded it; null for assets built outside an engine (tools).
     Engine* GetEngine() const { return _engine; }
+    // The same engine's services, for the subsystems' own assets.
+    EngineServices* Services() const { return _services; }
 
     // Right after the asset's fields were read, in the game and in the content validator alike: the
     // checks its fields' types cannot make alone. Each problem is reported with the file and the line
@@ -43,6 +46,7 @@ class DataAsset : public Object {
     friend class AssetDatabase;
     std::string _assetPath;
     Engine* _engine = nullptr;
+    EngineServices* _services = nullptr;
 };
 
 }  // namespace qm::engine

@@ -24,6 +24,8 @@ class Scene {
     int BuildIndex() const { return _buildIndex; }
     const std::string& Path() const { return _path; }
     uint64_t Handle() const { return _handle; }
+    // Reads this scene until it is destroyed, then expires: what an operation may keep after unload.
+    std::weak_ptr<Scene* const> Tracker() const { return _tracker; }
 
     bool IsActivated() const { return _activated; }
     bool IsUnloading() const { return _unloading; }
@@ -56,6 +58,8 @@ class Scene {
     bool _activated = false;
     bool _unloading = false;
     std::vector<std::unique_ptr<SceneObject>> _roots;
+    // Never shared: its weak copies expire with the scene.
+    std::shared_ptr<Scene*> _tracker = std::make_shared<Scene*>(this);
 };
 
 }  // namespace qm::engine

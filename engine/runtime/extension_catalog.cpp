@@ -1,4 +1,4 @@
-#include "engine/core/extension_catalog.h"
+#include "engine/runtime/extension_catalog.h"
 
 #include <algorithm>
 

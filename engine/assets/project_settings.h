@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/data_asset.h"
+#include "engine/core/data_asset.h"
 #include "engine/reflect/type_registry.h"
 
 namespace qm::engine {

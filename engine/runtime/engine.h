@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine_extension.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/hook_roster.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
@@ -44,6 +45,8 @@ struct EngineOptions {
     std::filesystem::path contentDir;
     std::optional<uint64_t> seed;
     bool logToTerminal = true;
+    // Keep every log message in memory (tests and the automation runner read the log back).
+    bool captureLog = false;
     // Information lines the log starts with, before any service can write (what build, which folders).
     std::vector<std::string> logHeader;
     // Open addresses with the system handler; otherwise they are only recorded.
@@ -53,26 +56,27 @@ struct EngineOptions {
 };
 
 // Owns every service and runs a frame in the documented order. Not a singleton: tests make many.
-class Engine {
+class Engine final : public EngineServices {
   public:
     explicit Engine(EngineOptions options);
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     const EngineOptions& Options() const { return _options; }
-    Log& GetLog() { return *_log; }
+    Log& GetLog() override { return *_log; }
     Preferences& Prefs() { return *_prefs; }
     Random& GetRandom() { return *_random; }
     Application& App() { return *_app; }
-    Time& GetTime() { return *_time; }
+    Time& GetTime() override { return *_time; }
     WallClock& Clock() { return *_wallClock; }
     RoutineScheduler& Routines() { return *_routines; }
-    const ContentReader& Content() const { return *_content; }
+    const ContentReader& Content() const override { return *_content; }
     AssetDatabase& Assets() { return *_assets; }
-    SceneManager& Scenes() { return *_scenes; }
+    SceneManager& Scenes() override { return *_scenes; }
+    bool IsSimulated() const override { return _options.simulated; }
     // Keyboard, pointer, gamepad and the named driving axes; fed by the window or by a script.
-    Input& GetInput() { return *_input; }
+    Input& GetInput() override { return *_input; }
 
     // Reads the build list and loads scene 0. False if either fails (logged).
     bool Boot();
@@ -141,6 +145,10 @@ class Engine {
     }
 
   private:
+    EngineExtension* FindExtensionOf(std::type_index type) const override {
+        auto it = _extensionsByType.find(type);
+        return it == _extensionsByType.end() ? nullptr : it->second;
+    }
     void Install(std::unique_ptr<EngineExtension> extension);
     void RunPhase(FramePhase phase);
     void InstallCatalogued();

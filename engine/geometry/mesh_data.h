@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/mesh_shape.h"
+#include "engine/geometry/mesh_shape.h"
 
 namespace qm::engine {
 

@@ -1,9 +1,11 @@
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
+
+#include "engine/geometry/car_mesh.h"
 
 namespace qm::engine {
 
@@ -165,6 +167,71 @@ void BuildSphere(MeshData& mesh, glm::vec3 half, int segments) {
     }
 }
 
+// Gable ends, two roof slopes and a flat underside.
+void BuildRoof(MeshData& mesh, glm::vec3 half) {
+    const glm::vec3 ridgeL(-half.x, half.y, 0), ridgeR(half.x, half.y, 0);
+    for (const float side : {1.0f, -1.0f}) {
+        const glm::vec3 n = glm::normalize(glm::vec3(0, half.z, side * half.y * 2.0f));
+        const glm::vec3 eaveL(-half.x, -half.y, side * half.z), eaveR(half.x, -half.y, side * half.z);
+        const float slope = std::sqrt(half.z * half.z + 4.0f * half.y * half.y);
+        const uint32_t a = AddVertex(mesh, eaveL, n, {-half.x, 0});
+        AddVertex(mesh, eaveR, n, {half.x, 0});
+        AddVertex(mesh, ridgeR, n, {half.x, slope});
+        AddVertex(mesh, ridgeL, n, {-half.x, slope});
+        if (side > 0) {
+            AddQuad(mesh, a, a + 1, a + 2, a + 3);
+        } else {
+            AddQuad(mesh, a, a + 3, a + 2, a + 1);
+        }
+    }
+    for (const float end : {1.0f, -1.0f}) {
+        const glm::vec3 n(end, 0, 0);
+        const uint32_t a = AddVertex(mesh, {end * half.x, -half.y, -half.z}, n, {-half.z, -half.y});
+        AddVertex(mesh, {end * half.x, -half.y, half.z}, n, {half.z, -half.y});
+        AddVertex(mesh, {end * half.x, half.y, 0}, n, {0, half.y});
+        if (end > 0) {
+            mesh.indices.insert(mesh.indices.end(), {a + 1, a, a + 2});
+        } else {
+            mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + 2});
+        }
+    }
+    const glm::vec3 down(0, -1, 0);
+    const uint32_t a = AddVertex(mesh, {-half.x, -half.y, -half.z}, down, {-half.x, -half.z});
+    AddVertex(mesh, {half.x, -half.y, -half.z}, down, {half.x, -half.z});
+    AddVertex(mesh, {half.x, -half.y, half.z}, down, {half.x, half.z});
+    AddVertex(mesh, {-half.x, -half.y, half.z}, down, {-half.x, half.z});
+    AddQuad(mesh, a, a + 1, a + 2, a + 3);
+}
+
+// Rings of a rounded rectangle (a squircle) growing from the middle; texture u is 0 at the middle
+// and 0.5 at the rim, so the fade follows the shape.
+void BuildBlob(MeshData& mesh, glm::vec3 half, int segments) {
+    const glm::vec3 up(0, 1, 0);
+    const uint32_t centre = AddVertex(mesh, {0, 0, 0}, up, {0, 0});
+    constexpr float kRings[] = {0.45f, 0.75f, 1.0f};
+    const auto ring = static_cast<uint32_t>(segments);
+    for (const float f : kRings) {
+        for (int i = 0; i < segments; ++i) {
+            const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+            const float c = std::cos(a), s = std::sin(a);
+            // Exponent 0.5 of the signed cosine flattens the sides towards a rectangle.
+            const float x = std::copysign(std::pow(std::abs(c), 0.5f), c);
+            const float z = std::copysign(std::pow(std::abs(s), 0.5f), s);
+            AddVertex(mesh, {x * half.x * f, 0, -z * half.z * f}, up, {0.5f * f, 0});
+        }
+    }
+    for (uint32_t i = 0; i < ring; ++i) {
+        mesh.indices.insert(mesh.indices.end(), {centre, centre + 1 + i, centre + 1 + (i + 1) % ring});
+    }
+    for (uint32_t r = 0; r + 1 < std::size(kRings); ++r) {
+        const uint32_t inner = centre + 1 + r * ring;
+        for (uint32_t i = 0; i < ring; ++i) {
+            const uint32_t j = (i + 1) % ring;
+            AddQuad(mesh, inner + i, inner + ring + i, inner + ring + j, inner + j);
+        }
+    }
+}
+
 }  // namespace
 
 MeshData BuildMesh(const MeshShape& shape) {
@@ -193,13 +260,26 @@ MeshData BuildMesh(const MeshShape& shape) {
             BuildSide(mesh, half, 0.0f, segments);
             AddCap(mesh, half, -half.y, -1.0f, segments);
             break;
+        case MeshKind::Roof:
+            BuildRoof(mesh, half);
+            break;
+        case MeshKind::Blob:
+            BuildBlob(mesh, half, std::max(segments, 16));
+            break;
+        case MeshKind::CarBody:
+        case MeshKind::CarGlass:
+        case MeshKind::CarTrim:
+        case MeshKind::CarHeadLights:
+        case MeshKind::CarTailLights:
+            BuildCarPart(mesh, shape);
+            break;
     }
     return mesh;
 }
 
 float BoundingRadius(const MeshShape& shape) {
     glm::vec3 half = glm::max(shape.size, glm::vec3(kMinSize)) * 0.5f;
-    if (shape.kind == MeshKind::Plane) {
+    if (shape.kind == MeshKind::Plane || shape.kind == MeshKind::Blob) {
         half.y = 0.0f;
     }
     return glm::length(half);

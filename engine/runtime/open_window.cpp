@@ -1,11 +1,11 @@
-#include "engine/platform/sdl/open_window.h"
+#include "engine/runtime/open_window.h"
 
 #include "engine/assets/content_reader.h"
-#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 #include <fmt/format.h>
 
@@ -6,17 +6,17 @@
 #include "engine/assets/content_reader.h"
 #include "engine/assets/object_template.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/extension_catalog.h"
 #include "engine/core/guard.h"
 #include "engine/core/lifecycle.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/random.h"
+#include "engine/runtime/extension_catalog.h"
 #include "engine/scene/object_tree.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
@@ -30,6 +30,7 @@ namespace {
 LogOptions MakeLogOptions(const EngineOptions& options) {
     LogOptions log;
     log.terminal = options.logToTerminal;
+    log.capture = options.captureLog;
     if (!options.dataDir.empty()) {
         log.file = options.dataDir / "logs" / "quillmark.log";
     }
@@ -64,7 +65,10 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _routines = std::make_unique<RoutineScheduler>(*_time, *_log);
     AddExtension(std::make_unique<AudioSystem>(*this));
     _content = std::make_unique<ContentReader>(_options.contentDir);
-    _assets = std::make_unique<AssetDatabase>(*_content, *_log, this);
+    _assets = std::make_unique<AssetDatabase>(*_content, *_log, this, this);
+    _assets->SetTemplateCheck([this](const JsonValue& nodes, const std::string& file) {
+        return BuildObjectTree(nodes, file, *_content).errors;
+    });
     _scenes = std::make_unique<SceneManager>(*this);
     _input = std::make_unique<Input>();
     AddExtension(std::make_unique<UiSystem>(*this));
