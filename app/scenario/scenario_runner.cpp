@@ -336,9 +336,31 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             auto* keys = engine.FindExtension<engine::ScriptedInput>();
             if (!keys) {
                 engine::UiSystem* ui = engine.FindExtension<engine::UiSystem>();
-                auto navigate = [ui](const engine::NavigationEvent& event) {
-                    if (ui) {
-                        ui->QueueNavigation(event);
+                // As a window's keyboard does: arrows move the menu focus, Enter presses the focused widget.
+                auto navigate = [ui](engine::Key key) {
+                    using engine::NavigationDirection;
+                    using engine::NavigationEvent;
+                    if (!ui) {
+                        return;
+                    }
+                    switch (key) {
+                        case engine::Key::Enter:
+                            ui->QueueNavigation(NavigationEvent::Submit());
+                            break;
+                        case engine::Key::Left:
+                            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Left));
+                            break;
+                        case engine::Key::Right:
+                            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Right));
+                            break;
+                        case engine::Key::Up:
+                            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Up));
+                            break;
+                        case engine::Key::Down:
+                            ui->QueueNavigation(NavigationEvent::Move(NavigationDirection::Down));
+                            break;
+                        default:
+                            break;
                     }
                 };
                 keys = &engine.AddExtension(

@@ -47,28 +47,8 @@ void ScriptedInput::Click(glm::vec2 position) {
 }
 
 void ScriptedInput::Navigate(Key key) {
-    if (!_navigateTo) {
-        return;
-    }
-    // As a window's keyboard does: arrows move the menu focus, Enter presses the focused widget.
-    switch (key) {
-        case Key::Enter:
-            _navigateTo(NavigationEvent::Submit());
-            break;
-        case Key::Left:
-            _navigateTo(NavigationEvent::Move(NavigationDirection::Left));
-            break;
-        case Key::Right:
-            _navigateTo(NavigationEvent::Move(NavigationDirection::Right));
-            break;
-        case Key::Up:
-            _navigateTo(NavigationEvent::Move(NavigationDirection::Up));
-            break;
-        case Key::Down:
-            _navigateTo(NavigationEvent::Move(NavigationDirection::Down));
-            break;
-        default:
-            break;
+    if (_navigateTo) {
+        _navigateTo(key);
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include "engine/core/engine_extension.h"
 #include "engine/input/input.h"
-#include "engine/ui/events/navigation_event.h"
 
 namespace qm::engine {
 
@@ -20,8 +19,8 @@ class ScriptedInput final : public EngineExtension {
     // Pointer actions also go to `pointerTo` when given: whoever assembles the run hands them to the
     // interface there, as a window's events are.
     using PointerSink = std::function<void(const PointerInput&)>;
-    // Where the arrows and Enter of scripted keys go as menu navigation (the UI's queue).
-    using NavigationSink = std::function<void(const NavigationEvent&)>;
+    // Hears every scripted key going down (the runner turns arrows and Enter into menu navigation).
+    using NavigationSink = std::function<void(Key)>;
     explicit ScriptedInput(Input& input, PointerSink pointerTo = {}, NavigationSink navigateTo = {});
 
     // "throttle" 0..1, "brake" 0..1, "steer" -1..1, "handbrake" 0..1. False for an unknown name.

@@ -4,8 +4,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::game {

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/engine.h"
 #include "game/core/preference_keys.h"
 #include "game/gameplay/game_manager.h"
 

@@ -1,7 +1,7 @@
 #include "game/gameplay/parking_cutscene.h"
 
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/runtime/engine.h"
 #include "game/gameplay/game_manager.h"
 
 namespace qm::game {

@@ -1,7 +1,7 @@
 #include "game/gameplay/pickup_feedback.h"
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
 
 namespace qm::game {

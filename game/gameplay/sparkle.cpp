@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::game {
