@@ -104,6 +104,12 @@ bool UiSystem::Dispatch(const Input& input) {
     }
     const auto& navigation = std::get<NavigationEvent>(input);
     if (navigation.kind == NavigationEvent::Kind::Submit) {
+        // Enter presses only what a click would reach: a window or advertisement opened over the
+        // focused widget takes the key from it.
+        const Selectable* focused = _focus->Focused();
+        if (focused && !ProbeClick(focused->Owner())) {
+            return false;
+        }
         return _focus->Submit(*_frame);
     }
     return _focus->Move(navigation.direction, *_frame);

@@ -89,6 +89,15 @@ TEST_F(FocusNavigation, SkipsWhatCannotBePressedOrIsCovered) {
     EXPECT_EQ(pressed, "");
 }
 
+TEST_F(FocusNavigation, AFocusedButtonCoveredLaterTakesNoEnter) {
+    ui->SetFocus(grid[1][1]);
+    Navigate(NavigationEvent::Submit());
+    EXPECT_EQ(pressed, "B11 ");
+    MakeImage(*canvas, "Cover", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120}});
+    Navigate(NavigationEvent::Submit());
+    EXPECT_EQ(pressed, "B11 ") << "a window drawn over the focused button keeps Enter from it";
+}
+
 TEST_F(FocusNavigation, APointerPressHoldsTheFocusWithoutShowingIt) {
     Tap(grid[1][1]->Owner().Find<engine::UiRect>()->WorldCenter());
     EXPECT_EQ(pressed, "B11 ");

@@ -179,7 +179,7 @@ TEST_P(CarRecognitionTest, EachTriggerKnowsTheCarByItsOwnRule) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CarRecognitionTest,
                          ::testing::Values(EntrantCase{"TaggedBodyWithoutVehicle", true, false, false, true},
-                                           EntrantCase{"UntaggedVehicle", false, true, true, false},
+                                           EntrantCase{"VehicleWithoutTag", false, true, true, false},
                                            EntrantCase{"TaggedVehicle", true, true, true, true},
                                            EntrantCase{"Neither", false, false, false, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });

@@ -171,15 +171,15 @@ TEST_F(OnScreenControlsTest, PedalsAndWheelShowWhatTheKeysDo) {
     EXPECT_EQ(throttle->CurrentState(), engine::Selectable::State::Pressed);
     EXPECT_FALSE(brake->ShownByDevice());
     EXPECT_EQ(brake->CurrentState(), engine::Selectable::State::Normal);
-    const glm::vec3 turned = glm::eulerAngles(wheel->GetTransform().LocalRotation());
-    EXPECT_LT(glm::degrees(turned.z), -10.0f) << "clockwise on screen for a right turn";
+    const glm::vec3 turned = wheel->GetTransform().LocalEulerDegrees();
+    EXPECT_LT(turned.z, -10.0f) << "clockwise on screen for a right turn";
     EXPECT_FLOAT_EQ(Manager().OnScreenInput().steer, 0.0f) << "shown only, not fed back";
     E().GetInput().FeedKey(engine::Key::Up, false);
     E().GetInput().FeedKey(engine::Key::Right, false);
     Frames(60);
     EXPECT_FALSE(throttle->ShownByDevice());
     EXPECT_EQ(throttle->CurrentState(), engine::Selectable::State::Normal);
-    EXPECT_NEAR(glm::degrees(glm::eulerAngles(wheel->GetTransform().LocalRotation()).z), 0.0f, 0.5f);
+    EXPECT_NEAR(wheel->GetTransform().LocalEulerDegrees().z, 0.0f, 0.5f);
 }
 
 }  // namespace
