@@ -128,7 +128,7 @@ TEST_F(GuidanceTest, LosingTheFocusDuringADrivePauses) {
 struct NextVisitCase {
     const char* name;
     bool completeFirst;
-    void (game::GameManager::*operation)();
+    void (*operation)(game::GameManager&);
     bool retry;
 };
 
@@ -142,16 +142,17 @@ TEST_P(NextVisitTest, MarksWhetherTheNextVisitReplaysTheLevel) {
         manager->LevelFailed();
     }
     Frames(kFramesOfResultDelay + 1);
-    (manager->*GetParam().operation)();
+    GetParam().operation(*manager);
     EXPECT_EQ(data->retryingLevel, GetParam().retry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, NextVisitTest,
-    ::testing::Values(NextVisitCase{"TryAgain", false, &game::GameManager::Restart, true},
-                      NextVisitCase{"RestartAfterCompletion", true, &game::GameManager::Restart, false},
-                      NextVisitCase{"Continue", true, &game::GameManager::Continue, false},
-                      NextVisitCase{"Home", false, &game::GameManager::Home, false}),
+    ::testing::Values(NextVisitCase{"TryAgain", false, [](game::GameManager& m) { m.Restart(); }, true},
+                      NextVisitCase{"RestartAfterCompletion", true, [](game::GameManager& m) { m.Restart(); },
+                                    false},
+                      NextVisitCase{"Continue", true, [](game::GameManager& m) { m.Continue(); }, false},
+                      NextVisitCase{"Home", false, [](game::GameManager& m) { m.Home(); }, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The level's number and objective: the banner waits for the driving screen (hidden during a
