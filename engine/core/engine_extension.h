@@ -23,6 +23,35 @@ enum class FramePhase : uint8_t {
 };
 inline constexpr size_t kFramePhaseCount = static_cast<size_t>(FramePhase::EndOfFrame) + 1;
 
+// A phase's name for log messages.
+constexpr const char* FramePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Input:
+            return "input";
+        case FramePhase::SceneUpdates:
+            return "scene updates";
+        case FramePhase::FixedStep:
+            return "fixed step";
+        case FramePhase::EveryFrame:
+            return "every frame";
+        case FramePhase::Routines:
+            return "routines";
+        case FramePhase::Tweens:
+            return "tweens";
+        case FramePhase::Cameras:
+            return "cameras";
+        case FramePhase::UiLayout:
+            return "UI layout";
+        case FramePhase::AudioListener:
+            return "audio listener";
+        case FramePhase::Render:
+            return "render";
+        case FramePhase::EndOfFrame:
+            return "end of frame";
+    }
+    return "frame";
+}
+
 // A set of phases, written as {FramePhase::Input, FramePhase::Render}.
 class FramePhases {
   public:

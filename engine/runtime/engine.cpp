@@ -117,44 +117,12 @@ void Engine::InstallCatalogued() {
     }
 }
 
-namespace {
-
-const char* PhaseName(FramePhase phase) {
-    switch (phase) {
-        case FramePhase::Input:
-            return "input";
-        case FramePhase::SceneUpdates:
-            return "scene updates";
-        case FramePhase::FixedStep:
-            return "fixed step";
-        case FramePhase::EveryFrame:
-            return "every frame";
-        case FramePhase::Routines:
-            return "routines";
-        case FramePhase::Tweens:
-            return "tweens";
-        case FramePhase::Cameras:
-            return "cameras";
-        case FramePhase::UiLayout:
-            return "UI layout";
-        case FramePhase::AudioListener:
-            return "audio listener";
-        case FramePhase::Render:
-            return "render";
-        case FramePhase::EndOfFrame:
-            return "end of frame";
-    }
-    return "frame";
-}
-
-}  // namespace
-
 void Engine::RunPhase(FramePhase phase) {
     std::vector<EngineExtension*>& members = _phaseMembers[static_cast<size_t>(phase)];
     for (size_t e = 0; e < members.size(); ++e) {
         EngineExtension* extension = members[e];  // by index: a phase may install an extension
         Guarded(
-            *_log, [&] { return std::string("engine extension"); }, PhaseName(phase),
+            *_log, [&] { return std::string("engine extension"); }, FramePhaseName(phase),
             [&] { extension->RunPhase(phase); });
     }
 }

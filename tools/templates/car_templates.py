@@ -103,11 +103,11 @@ def wheel(name, ident, position, radius):
     }
 
 
-def car(spec, night, stats):
-    w, h, l = spec["size"]
-    r = spec["wheelRadius"]
-    style = spec["style"]
-    sag = spec["mass"] * GRAVITY / 4 / spec["suspension"]["stiffness"]
+def car(desc, night, stats):
+    w, h, l = desc["size"]
+    r = desc["wheelRadius"]
+    style = desc["style"]
+    sag = desc["mass"] * GRAVITY / 4 / desc["suspension"]["stiffness"]
     # Loaded, the wheel centres sit one radius above the ground, which is the car's origin.
     wx = w / 2 - SIDE_INSET
     wz = WHEEL_SPREAD[style] * (l / 2 - END_INSET)
@@ -117,9 +117,9 @@ def car(spec, night, stats):
               ("WheelRL", 10, [-wx, wy, -wz], False), ("WheelRR", 12, [wx, wy, -wz], False)]
     settings = [{"position": p, "radius": r, "steered": front, "driven": front, "handbrake": not front,
                  "visual": {"ref": ident}} for _, ident, p, front in wheels]
-    vehicle = {"mass": spec["mass"], "wheels": settings}
+    vehicle = {"mass": desc["mass"], "wheels": settings}
     for group in ("engine", "transmission", "steering", "suspension", "tyres", "aero", "brakes"):
-        values = dict(spec[group])
+        values = dict(desc[group])
         if "torqueCurve" in values:
             values["torqueCurve"] = [{"rpm": a, "torque": b} for a, b in values["torqueCurve"]]
         vehicle[group] = values
@@ -129,12 +129,12 @@ def car(spec, night, stats):
     head_on = "#fff4dcff" if night else "#3a3a34ff"
     tail_on = "#ff1f14ff" if night else "#3a0605ff"
     children = [
-        part("Body", body_y, mesh("CarBody", style, spec["size"], r, spec["paint"], specular=0.75, shininess=90)),
-        part("Glass", body_y, mesh("CarGlass", style, spec["size"], r, "#16202cff", specular=0.95, shininess=120)),
-        part("Trim", body_y, mesh("CarTrim", style, spec["size"], r, "#1b1c20ff", specular=0.25, shininess=24)),
-        part("HeadLights", body_y, mesh("CarHeadLights", style, spec["size"], r, "#f4f2e6ff",
+        part("Body", body_y, mesh("CarBody", style, desc["size"], r, desc["paint"], specular=0.75, shininess=90)),
+        part("Glass", body_y, mesh("CarGlass", style, desc["size"], r, "#16202cff", specular=0.95, shininess=120)),
+        part("Trim", body_y, mesh("CarTrim", style, desc["size"], r, "#1b1c20ff", specular=0.25, shininess=24)),
+        part("HeadLights", body_y, mesh("CarHeadLights", style, desc["size"], r, "#f4f2e6ff",
                                         emissive=head_on, emissiveIntensity=1.4 if night else 1.0, specular=0.9)),
-        part("TailLights", body_y, mesh("CarTailLights", style, spec["size"], r, "#8a0c0cff",
+        part("TailLights", body_y, mesh("CarTailLights", style, desc["size"], r, "#8a0c0cff",
                                         emissive=tail_on, emissiveIntensity=1.3 if night else 1.0, specular=0.6)),
         {"name": "Shadow", "transform": {"position": [0, 0.03, 0]}, "components": [
             {"type": "MeshRenderer", "fields": {
@@ -152,7 +152,7 @@ def car(spec, night, stats):
                               "rotation": [6, 0, 0]},
                 "components": [{"type": "SpotLight", "fields": {
                     "color": "#fff4dcff", "intensity": 10.0, "range": 40.0, "spotAngle": 50.0}}]})
-    cam = spec["camera"]
+    cam = desc["camera"]
     children.append({
         "id": 2, "name": "ChaseCamera",
         "transform": {"position": [0, cam["height"], -cam["distance"]]},
@@ -170,10 +170,10 @@ def car(spec, night, stats):
                 "idleVolume": 0.35, "fullVolume": 0.8}}]})
     return {
         "id": 1,
-        "name": spec["name"] + ("Night" if night else ""),
+        "name": desc["name"] + ("Night" if night else ""),
         "tag": "Car",
         "components": [
-            {"type": "Rigidbody", "fields": {"mass": spec["mass"]}},
+            {"type": "Rigidbody", "fields": {"mass": desc["mass"]}},
             {"type": "Vehicle", "fields": vehicle},
             {"type": "BoxCollider", "fields": {
                 "size": [round(w - 0.16, 3), round(collider_h, 3), round(l - 0.08, 3)],
@@ -185,10 +185,10 @@ def car(spec, night, stats):
 
 
 def main():
-    for spec in CARS:
-        stats = spec["stats"]
+    for desc in CARS:
+        stats = desc["stats"]
         for night in (False, True):
-            out = car(spec, night, stats)
+            out = car(desc, night, stats)
             (OUT / (out["name"] + ".json")).write_text(json.dumps(out, indent=2) + "\n")
 
 

@@ -21,35 +21,6 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-const char* Name(engine::FramePhase phase) {
-    using engine::FramePhase;
-    switch (phase) {
-        case FramePhase::Input:
-            return "input";
-        case FramePhase::SceneUpdates:
-            return "scene updates";
-        case FramePhase::FixedStep:
-            return "fixed step";
-        case FramePhase::EveryFrame:
-            return "every frame";
-        case FramePhase::Routines:
-            return "routines";
-        case FramePhase::Tweens:
-            return "tweens";
-        case FramePhase::Cameras:
-            return "cameras";
-        case FramePhase::UiLayout:
-            return "UI layout";
-        case FramePhase::AudioListener:
-            return "audio listener";
-        case FramePhase::Render:
-            return "render";
-        case FramePhase::EndOfFrame:
-            return "end of frame";
-    }
-    return "?";
-}
-
 // Joins the phases it is given and notes each call.
 class PhaseProbe final : public engine::EngineExtension {
   public:
@@ -57,7 +28,7 @@ class PhaseProbe final : public engine::EngineExtension {
         : _name(std::move(name)), _phases(phases), _journal(journal) {}
     engine::FramePhases Phases() const override { return _phases; }
     void RunPhase(engine::FramePhase phase) override {
-        _journal.push_back(_name + ": " + Name(phase));
+        _journal.push_back(_name + ": " + engine::FramePhaseName(phase));
         if (throwIn && *throwIn == phase) {
             throw std::runtime_error("probe failed");
         }
