@@ -15,6 +15,8 @@
 
 namespace qm::app {
 
+class FrameStatsRecorder;
+
 struct SessionOptions {
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
@@ -26,6 +28,8 @@ struct SessionOptions {
     bool realClock = false;
     // Set: every engine of the session draws into this window, opened before it boots.
     std::optional<engine::WindowOptions> window;
+    // Set: the drawn frames' costs are recorded and summed up into this file when the game stops.
+    std::optional<std::filesystem::path> frameStats;
 };
 
 // The game in this process: an engine on one data dir that can be started, stopped and
@@ -72,6 +76,7 @@ class GameSession {
 
   private:
     void CreateEngine();
+    void WriteFrameStats();
 
     SessionOptions _options;
     std::unique_ptr<engine::Engine> _engine;
@@ -79,6 +84,7 @@ class GameSession {
     std::vector<std::string> _earlierLog;
     bool _running = false;
     engine::DisplayParts _display;
+    const FrameStatsRecorder* _frameStats = nullptr;
 };
 
 }  // namespace qm::app

@@ -24,6 +24,7 @@ SessionOptions SessionFrom(const RunOptions& options) {
     session.dataDir = options.dataDir;
     session.contentDir = options.contentDir;
     session.seed = options.seed;
+    session.frameStats = options.frameStats;
     return session;
 }
 
