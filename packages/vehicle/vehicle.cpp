@@ -33,7 +33,13 @@ VehicleInput VehicleInput::Clamped() const {
 }
 
 std::vector<WheelSettings> DefaultWheels() {
-    std::vector<WheelSettings> wheels(4);
+    std::vector<WheelSettings> wheels;
+    AssignDefaultWheels(wheels);
+    return wheels;
+}
+
+void AssignDefaultWheels(std::vector<WheelSettings>& wheels) {
+    wheels.assign(4, WheelSettings{});
     const float x = 0.75f;
     const float y = 0.3f;
     const float z = 1.3f;
@@ -45,7 +51,6 @@ std::vector<WheelSettings> DefaultWheels() {
         wheels[i].steered = wheels[i].driven = i < 2;
         wheels[i].handbrake = i >= 2;
     }
-    return wheels;
 }
 
 Vehicle::Vehicle() {
@@ -105,12 +110,16 @@ bool Vehicle::IsPlayerVehicle() const {
     return Owner().GetScene() && Vehicles(GetEngine()).ActivePlayerVehicle() == this;
 }
 
+bool Vehicle::HasNative() const {
+    return _native && !_native->IsDetached();
+}
+
 bool Vehicle::WheelOnGround(size_t wheel) const {
-    return _native && wheel < _wheels.size() && _native->Wheel(static_cast<int>(wheel)).onGround;
+    return HasNative() && wheel < _wheels.size() && _native->Wheel(static_cast<int>(wheel)).onGround;
 }
 
 float Vehicle::WheelCompression(size_t wheel) const {
-    return _native && wheel < _wheels.size() ? _native->Wheel(static_cast<int>(wheel)).compression : 0.0f;
+    return HasNative() && wheel < _wheels.size() ? _native->Wheel(static_cast<int>(wheel)).compression : 0.0f;
 }
 
 void Vehicle::WhenCreated() {
@@ -123,7 +132,12 @@ void Vehicle::WhenCreated() {
 }
 
 void Vehicle::WhenEnabled() {
-    _wheels = wheels.empty() ? DefaultWheels() : wheels;
+    // Into the storage of the last time, so that switching the car on again allocates nothing.
+    if (wheels.empty()) {
+        AssignDefaultWheels(_wheels);
+    } else {
+        _wheels = wheels;
+    }
     _visualRest.assign(_wheels.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     for (size_t i = 0; i < _wheels.size(); ++i) {
         if (const engine::SceneObject* visual = _wheels[i].visual.Get()) {
@@ -150,7 +164,9 @@ void Vehicle::WhenEnabled() {
 }
 
 void Vehicle::WhenDisabled() {
-    _native.reset();
+    if (_native) {
+        _native->Detach();
+    }
     _steerAngle = 0.0f;
     _keySteer = 0.0f;
     Vehicles(GetEngine()).Unregister(*this);
@@ -158,13 +174,20 @@ void Vehicle::WhenDisabled() {
 
 bool Vehicle::EnsureNative() {
     engine::Rigidbody* body = GetRigidbody();
+    auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
     if (_native && (!body || !body->IsSimulated() || &_native->Chassis() != body)) {
         _native.reset();
+    }
+    if (_native && _native->IsDetached()) {
+        if (world && _native->BuiltFor(*world, *body, _wheels, suspension, tyres, mass)) {
+            _native->Reattach();
+        } else {
+            _native.reset();
+        }
     }
     if (_native) {
         return true;
     }
-    auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
     if (!body || !body->IsSimulated() || !world) {
         return false;
     }
@@ -306,7 +329,7 @@ void Vehicle::PushBody(float dt) {
 }
 
 void Vehicle::EveryFrame() {
-    if (!_native) {
+    if (!HasNative()) {
         return;
     }
     for (size_t i = 0; i < _wheels.size(); ++i) {

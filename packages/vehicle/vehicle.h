@@ -100,6 +100,8 @@ class Vehicle final : public engine::Component {
 
   private:
     bool EnsureNative();
+    // Built and in the physics world (a switched-off car keeps its native vehicle, detached).
+    bool HasNative() const;
     VehicleInput ResolveInput(float dt);
     // Moves the steering keys' ramped steer one step towards the keys held now.
     void RampKeySteer(float dt);

@@ -84,10 +84,61 @@ NativeVehicle::NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& cha
     }
     _vehicle->resetSuspension();
     world.AddPreStepAction(*_vehicle);
+
+    _body = body;
+    _builtWheels = wheels;
+    _builtSuspension = suspension;
+    _builtTyres = tyres;
+    _builtMass = mass;
+    for (int i = 0; i < _vehicle->getNumWheels(); ++i) {
+        _freshWheels.push_back(_vehicle->getWheelInfo(i));
+    }
 }
 
 NativeVehicle::~NativeVehicle() {
-    _world.RemovePreStepAction(*_vehicle);
+    if (_attached) {
+        _world.RemovePreStepAction(*_vehicle);
+    }
+}
+
+void NativeVehicle::Detach() {
+    if (_attached) {
+        _world.RemovePreStepAction(*_vehicle);
+        _attached = false;
+    }
+}
+
+void NativeVehicle::Reattach() {
+    if (_attached) {
+        return;
+    }
+    for (int i = 0; i < _vehicle->getNumWheels(); ++i) {
+        _vehicle->getWheelInfo(i) = _freshWheels[static_cast<size_t>(i)];
+    }
+    _vehicle->resetSuspension();
+    _world.AddPreStepAction(*_vehicle);
+    _attached = true;
+}
+
+bool NativeVehicle::BuiltFor(const engine::PhysicsWorld& world, engine::Rigidbody& chassis,
+                             const std::vector<WheelSettings>& wheels, const SuspensionSettings& suspension,
+                             const TyreSettings& tyres, float mass) const {
+    if (&world != &_world || &chassis != &_chassis || chassis.NativeBody() != _body ||
+        wheels.size() != _builtWheels.size() || mass != _builtMass) {
+        return false;
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const WheelSettings& a = wheels[i];
+        const WheelSettings& b = _builtWheels[i];
+        if (a.position != b.position || a.radius != b.radius || a.steered != b.steered) {
+            return false;
+        }
+    }
+    const SuspensionSettings& s = _builtSuspension;
+    return suspension.restLength == s.restLength && suspension.travel == s.travel &&
+           suspension.stiffness == s.stiffness && suspension.compressionDamping == s.compressionDamping &&
+           suspension.reboundDamping == s.reboundDamping && tyres.grip == _builtTyres.grip &&
+           tyres.rollInfluence == _builtTyres.rollInfluence;
 }
 
 int NativeVehicle::WheelCount() const {

@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <BulletDynamics/Vehicle/btWheelInfo.h>
+
 #include "packages/vehicle/vehicle_settings.h"
 
 class btRaycastVehicle;
@@ -58,12 +60,31 @@ class NativeVehicle {
     void WheelPose(int wheel, glm::vec3* position, glm::quat* rotation);
     const engine::Rigidbody& Chassis() const { return _chassis; }
 
+    // Out of the physics world while the car is switched off, keeping what was built, so that
+    // switching it on again (a reset to the spawn point) allocates nothing.
+    void Detach();
+    bool IsDetached() const { return !_attached; }
+    // Back into the world with the wheels as they were when built: no spin, no forces, springs at rest.
+    void Reattach();
+    // Whether it was built on this world, chassis and settings (it can be reattached).
+    bool BuiltFor(const engine::PhysicsWorld& world, engine::Rigidbody& chassis,
+                  const std::vector<WheelSettings>& wheels, const SuspensionSettings& suspension,
+                  const TyreSettings& tyres, float mass) const;
+
   private:
     engine::PhysicsWorld& _world;
     engine::Rigidbody& _chassis;
     std::unique_ptr<WheelRaycaster> _raycaster;
     std::unique_ptr<btRaycastVehicle> _vehicle;
     float _restLength = 0.3f;
+    bool _attached = true;
+    // What it was built from, and its wheels' state just after.
+    const void* _body = nullptr;
+    std::vector<WheelSettings> _builtWheels;
+    SuspensionSettings _builtSuspension;
+    TyreSettings _builtTyres;
+    float _builtMass = 0.0f;
+    std::vector<btWheelInfo> _freshWheels;
 };
 
 }  // namespace qm::vehicle::internal
