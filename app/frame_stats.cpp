@@ -22,6 +22,7 @@ void FrameStatsRecorder::RunPhase(engine::FramePhase phase) {
     if (_frameStart == Clock::time_point{}) {
         _frameStart = now;
         _first = now;
+        _firstWall = std::chrono::system_clock::now();
     }
     ++_framesRun;
     _last = now;
@@ -53,8 +54,10 @@ double FrameStatsRecorder::Seconds() const {
 }
 
 std::string FrameStatsRecorder::Text() const {
-    std::string out = fmt::format("# frames_run {}\n# frames_drawn {}\n# seconds {:.3f}\n", _framesRun,
-                                  _framesDrawn, Seconds());
+    const double startEpoch = std::chrono::duration<double>(_firstWall.time_since_epoch()).count();
+    std::string out =
+        fmt::format("# frames_run {}\n# frames_drawn {}\n# seconds {:.3f}\n# start_epoch {:.6f}\n",
+                    _framesRun, _framesDrawn, Seconds(), startEpoch);
     for (const Sample& s : Samples()) {
         out += fmt::format("{:.4f} {:.3f} {} {}\n", s.atSeconds, s.wallMs, s.drawCalls, s.triangles);
     }

@@ -41,8 +41,9 @@ class FrameStatsRecorder final : public engine::EngineExtension {
     // Seconds from the first frame recorded to the last.
     double Seconds() const;
 
-    // `# key value` lines (frames run and drawn, seconds), then one line a kept sample: seconds since
-    // the first frame, wall ms, draw calls, triangles.
+    // `# key value` lines (frames run and drawn, seconds, the first frame's wall-clock time in seconds
+    // since 1970), then one line a kept sample: seconds since the first frame, wall ms, draw calls,
+    // triangles.
     std::string Text() const;
     bool Write(const std::filesystem::path& file) const;
 
@@ -58,6 +59,8 @@ class FrameStatsRecorder final : public engine::EngineExtension {
     Clock::time_point _frameStart{};
     Clock::time_point _first{};
     Clock::time_point _last{};
+    // The first frame on the wall clock, so that a benchmark can pick the samples of its window.
+    std::chrono::system_clock::time_point _firstWall{};
 };
 
 }  // namespace qm::app
