@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/scenario/step.h"
+#include "app/scenario/variables.h"
 
 namespace qm::app {
 
@@ -37,6 +39,17 @@ class ScenarioRunner {
         std::string seen;      // what was seen, or the error
     };
     int RunSteps(const std::vector<Step>& steps);
+    // Runs a block with the variables it sees; false at the first failed step, which is reported.
+    bool RunBlock(const std::vector<Step>& steps, Variables& variables);
+    // One command, echoed; false (and the failure reported) when it fails.
+    bool RunOne(const Step& step);
+    // Reports a step that failed before it could run (a value that did not fit its line).
+    bool Refuse(int line, const std::string& text, const std::string& seen);
+    // The words of a line as it stands with the variables' values now, or an error.
+    std::optional<std::vector<Token>> WordsNow(int line, const std::string& source,
+                                               const Variables& variables);
+    // The value a `let` binds: its text, or the field it reads.
+    std::optional<std::string> LetValue(const Step& step, const Variables& variables);
     // Empty `seen` means the step passed.
     Failure Execute(const Step& step);
     Failure RunFrames(int64_t frames);
@@ -66,6 +79,7 @@ class ScenarioRunner {
     std::ostream& _out;
     std::filesystem::path _shotsFolder;
     std::chrono::steady_clock::time_point _nextFrame{};
+    size_t _ran = 0;
 };
 
 }  // namespace qm::app
