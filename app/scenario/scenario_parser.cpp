@@ -305,8 +305,8 @@ Step ParseWords(const std::vector<Token>& words) {
             step.seconds = r.Number("the seconds", 0.0, kMaxSeconds);
         }
         r.End();
-    } else if (command == "screenshot") {
-        step.kind = StepKind::Screenshot;
+    } else if (command == "screenshot" || command == "overview") {
+        step.kind = command == "screenshot" ? StepKind::Screenshot : StepKind::Overview;
         step.value = r.Any("the file");
         if (step.value.text.size() < 5 || step.value.text.substr(step.value.text.size() - 4) != ".png") {
             r.Fail("the file name ends in .png");

@@ -410,13 +410,30 @@ void ScenarioRunner::Frame(bool pace) {
     std::this_thread::sleep_until(_nextFrame);
 }
 
+std::filesystem::path ScenarioRunner::ShotPath(const std::string& file) const {
+    const std::filesystem::path given(file);
+    return given.is_relative() && !_shotsFolder.empty() ? _shotsFolder / given : given;
+}
+
+ScenarioRunner::Failure ScenarioRunner::Overview(const std::string& file) {
+    if (!_overview) {
+        _overview = std::make_unique<LevelOverview>(_session);
+    }
+    const std::filesystem::path target = ShotPath(file);
+    std::string done;
+    const std::string error = _overview->Draw(target, &done);
+    if (!error.empty()) {
+        return {{}, error};
+    }
+    _out << "  " << done << std::endl;
+    return {};
+}
+
 ScenarioRunner::Failure ScenarioRunner::Screenshot(const std::string& file) {
     if (!_session.IsRunning()) {
         return {{}, "the game is not running (add start)"};
     }
-    const std::filesystem::path given(file);
-    const std::filesystem::path target =
-        given.is_relative() && !_shotsFolder.empty() ? _shotsFolder / given : given;
+    const std::filesystem::path target = ShotPath(file);
     std::string error;
     if (!_session.SaveScreenshot(target, error)) {
         return {{}, fmt::format("cannot save the screenshot {}: {}", target.string(), error)};
@@ -546,6 +563,8 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             return Autopilot(step.path);
         case StepKind::Screenshot:
             return Screenshot(step.value.text);
+        case StepKind::Overview:
+            return Overview(step.value.text);
         case StepKind::Play:
             return Play(step.seconds);
         case StepKind::Invoke:

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/scenario/level_overview.h"
 #include "app/scenario/step.h"
 #include "app/scenario/variables.h"
 
@@ -65,6 +67,10 @@ class ScenarioRunner {
     // object at `path`; returns at once while the car drives on in later frames.
     Failure Autopilot(const std::string& path);
     Failure Screenshot(const std::string& file);
+    // The playing level from above with its course drawn over it, and its section in the folder's
+    // README.md.
+    Failure Overview(const std::string& file);
+    std::filesystem::path ShotPath(const std::string& file) const;
     // The ads commands: fill, latency, a forced failure, closing or earning the advertisement on screen.
     Failure Advertising(const Step& step);
     // One frame; paced to the wall clock when `pace` (or the session runs on the real clock), so
@@ -80,6 +86,7 @@ class ScenarioRunner {
     std::filesystem::path _shotsFolder;
     std::chrono::steady_clock::time_point _nextFrame{};
     size_t _ran = 0;
+    std::unique_ptr<LevelOverview> _overview;
 };
 
 }  // namespace qm::app

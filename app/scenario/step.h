@@ -69,6 +69,7 @@ enum class StepKind {
     Key,             // name (key), value (tap, down or up)
     Autopilot,       // path (empty: the active level's solution path)
     Screenshot,      // value (file)
+    Overview,        // value (file)
     Play,            // seconds (0: until the window closes)
     SetField,        // path, type, name (field), value
     SetAssetField,   // path (asset), name (field), value
