@@ -43,8 +43,9 @@ using engine::JsonValue;
 constexpr const char* kBuildList = "build.json";
 
 // Metres off the solution path, measured on the ground, beyond which a pickup or the bay counts as
-// out of reach: a car's width either side of the line a player drives, and a little more.
-constexpr float kReachMetres = 6.0f;
+// out of reach. Coins are meant to lie off the line a player drives, a short detour away; one
+// further than this sits past the bay, behind a barrier or on another course.
+constexpr float kReachMetres = 10.0f;
 
 // Metres from `point` to the nearest segment of `path`, on the ground (height ignored).
 float GroundDistanceToPath(const glm::vec3& point, const std::vector<glm::vec3>& path) {
