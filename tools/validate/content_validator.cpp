@@ -42,10 +42,12 @@ using engine::JsonValue;
 
 constexpr const char* kBuildList = "build.json";
 
-// Metres off the solution path, measured on the ground, beyond which a pickup or the bay counts as
-// out of reach. Coins are meant to lie off the line a player drives, a short detour away; one
-// further than this sits past the bay, behind a barrier or on another course.
-constexpr float kReachMetres = 10.0f;
+// Metres off the solution path, measured on the ground, beyond which a course's parts count as out
+// of reach. Checkpoints and the bay mark the way itself, so they lie on it, give or take a lane.
+// Coins are meant to lie off the line a player drives, as far as a dead end beside it; one further
+// away than that was put in the wrong place (another course's spot, a slip of a coordinate).
+constexpr float kOnTheWayMetres = 6.0f;
+constexpr float kCoinReachMetres = 20.0f;
 
 // Metres from `point` to the nearest segment of `path`, on the ground (height ignored).
 float GroundDistanceToPath(const glm::vec3& point, const std::vector<glm::vec3>& path) {
@@ -431,22 +433,24 @@ class Checker {
             return;
         }
         ForEachBelow(level, [&](const engine::SceneObject& o) {
-            const char* what = o.Find<game::Coin>()                 ? "a coin"
+            const bool coin = o.Find<game::Coin>() != nullptr;
+            const char* what = coin                                 ? "a coin"
                                : o.Find<game::Checkpoint>()         ? "a checkpoint"
                                : o.Find<game::ParkingSpotTrigger>() ? "the bay"
                                                                     : nullptr;
             if (!what) {
                 return;
             }
+            const float reach = coin ? kCoinReachMetres : kOnTheWayMetres;
             const glm::vec3 at = o.GetTransform().Position();
             const float off = GroundDistanceToPath(at, path->waypoints);
-            if (off > kReachMetres) {
+            if (off > reach) {
                 _problems.Add(ContentError{
                     file, lineOf(o),
                     fmt::format(
                         "{} at ({:.1f}, {:.1f}) lies {:.1f} m from the solution path: more than {:.0f} m "
                         "is out of reach",
-                        what, at.x, at.z, off, kReachMetres),
+                        what, at.x, at.z, off, reach),
                     o.Path()});
             }
         });
