@@ -67,6 +67,11 @@ bool GameSession::OpenDisplay(std::string& error) {
 }
 
 bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    engine::PixelImage image;
+    return Capture(image, error) && engine::WritePng(image, file, error);
+}
+
+bool GameSession::Capture(engine::PixelImage& image, std::string& error) {
     if (!_display.render) {
         engine::WindowOptions offscreen;
         offscreen.width = 1920;
@@ -81,7 +86,7 @@ bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string&
         // Nobody sees this context: the frames between screenshots run at headless speed.
         _display.render->SetFramesDrawn(false);
     }
-    return _display.render->SaveScreenshot(file, error);
+    return _display.render->Capture(image, error);
 }
 
 std::optional<std::chrono::system_clock::time_point> GameSession::FirstPresentTime() const {
