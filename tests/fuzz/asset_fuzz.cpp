@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet.capture = false;
     qm::engine::Log log(quiet);
     const qm::engine::ContentReader reader(dir.path());
-    qm::engine::AssetDatabase assets(reader, log, nullptr);
+    qm::engine::AssetDatabase assets(reader, log, nullptr, nullptr);
     if (!assets.Load("fuzz/Asset") && assets.ErrorsOf("fuzz/Asset").empty()) {
         std::fprintf(stderr, "asset fuzz: refused without a reason\n");
         std::abort();
