@@ -99,8 +99,8 @@ class SceneChangesSoak : public EngineFixture {
     // e.g. x11 under xvfb-run); every frame is then drawn and presented.
     void OpenDisplay() {
         engine::WindowOptions options;
-        options.width = 640;
-        options.height = 360;
+        options.width = 320;
+        options.height = 180;
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         options.offscreen = driver == nullptr || std::string(driver) == "offscreen";
         options.vsync = false;
@@ -127,6 +127,12 @@ class SceneChangesSoak : public EngineFixture {
             ASSERT_TRUE(ChangeTo(scene)) << "change " << i << " to " << scene;
             if (i + 1 == kWarmUp) {
                 warm = Measure();
+            }
+            if ((i + 1) % kWarmUp == 0) {
+                const Footprint now = Measure();
+                std::printf("%d changes: resident %ld KiB, files %d, threads %d, GL objects %d\n", i + 1,
+                            now.residentKiB, now.files, now.threads, now.glObjects);
+                std::fflush(stdout);
             }
         }
         const Footprint end = Measure();
