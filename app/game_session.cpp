@@ -51,6 +51,11 @@ bool GameSession::OpenDisplay(std::string& error) {
 }
 
 bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    engine::PixelImage image;
+    return Capture(image, error) && engine::WritePng(image, file, error);
+}
+
+bool GameSession::Capture(engine::PixelImage& image, std::string& error) {
     if (!_display.render) {
         engine::WindowOptions offscreen;
         offscreen.width = 1920;
@@ -63,7 +68,7 @@ bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string&
             return false;
         }
     }
-    return _display.render->SaveScreenshot(file, error);
+    return _display.render->Capture(image, error);
 }
 
 std::optional<std::chrono::system_clock::time_point> GameSession::FirstPresentTime() const {

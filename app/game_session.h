@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/pixel_image.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/open_window.h"
 
@@ -57,6 +58,8 @@ class GameSession {
     bool OpenDisplay(std::string& error);
     // Draws the current state into a PNG. A session without a window draws through a hidden
     // offscreen one at 1920×1080 (the headless UI size), opened at the first call.
+    // Draws the current state into `image`, through the offscreen context a screenshot opens.
+    bool Capture(engine::PixelImage& image, std::string& error);
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     bool HasDisplay() const { return _display.render != nullptr; }
     // A window a person can see, not the hidden offscreen context.

@@ -135,7 +135,7 @@ int Program::RunScenario(const RunOptions& options, const std::filesystem::path&
         sessionOptions.realClock = false;
         session = std::make_unique<GameSession>(sessionOptions);
     }
-    out << fmt::format("scenario {} ({} steps)", file, scenario.steps.size()) << std::endl;
+    out << fmt::format("scenario {} ({} steps)", file, CountSteps(scenario.steps)) << std::endl;
     ScenarioRunner runner(*session, out);
     runner.SetScreenshotFolder(shotsDir);
     return runner.Run(scenario.steps);

@@ -31,8 +31,18 @@ struct WheelCommand {
     float grip = 1.0f;
 };
 
+// The ground under a wheel as its ray found it at the last step, copied out of its surface so
+// nothing points at a collider that may be gone by the next step.
+struct GroundContact {
+    // None: ground without a surface, whose tyres behave as the car's own settings say.
+    bool hasSurface = false;
+    float rollingResistance = 0.0f;
+    float grip = 1.0f;
+};
+
 struct WheelState {
     bool onGround = false;
+    GroundContact ground;
     // Metres the spring is compressed beyond its rest length (negative when hanging lower).
     float compression = 0.0f;
     // Where the wheel's spring is mounted, in world space.
@@ -54,6 +64,10 @@ class NativeVehicle {
     // `stepSeconds`: the physics world's internal step, over which brake forces become impulses.
     void Command(int wheel, const WheelCommand& command, float stepSeconds);
     WheelState Wheel(int wheel) const;
+    // The first solid surface (a kerb) within `distance` metres of `from` along `direction`: its
+    // point and normal, ignoring triggers and the car itself.
+    bool SolidAhead(const glm::vec3& from, const glm::vec3& direction, float distance, glm::vec3* point,
+                    glm::vec3* normal) const;
     // The wheel's world pose with its steering and rolling.
     void WheelPose(int wheel, glm::vec3* position, glm::quat* rotation);
     const engine::Rigidbody& Chassis() const { return _chassis; }
@@ -64,6 +78,9 @@ class NativeVehicle {
     std::unique_ptr<WheelRaycaster> _raycaster;
     std::unique_ptr<btRaycastVehicle> _vehicle;
     float _restLength = 0.3f;
+    std::vector<GroundContact> _contacts;
+
+    friend class WheelRaycaster;
 };
 
 }  // namespace qm::vehicle::internal
