@@ -11,6 +11,8 @@ RenderQuality QualityForLevel(int level) {
         q.particleFraction = 0.35f;
         q.particleBudget = 1500;
         q.lightsPerDraw = 4;
+        q.minPixelRadius = 1.5f;
+        q.drawDistance = 90.0f;
     } else if (level == 4) {
         q.renderScale = 1.0f;
         q.msaaSamples = 2;
@@ -19,6 +21,8 @@ RenderQuality QualityForLevel(int level) {
         q.particleFraction = 0.6f;
         q.particleBudget = 4000;
         q.lightsPerDraw = 6;
+        q.minPixelRadius = 1.0f;
+        q.drawDistance = 160.0f;
     } else {
         q.renderScale = 1.0f;
         q.msaaSamples = 4;
@@ -27,6 +31,8 @@ RenderQuality QualityForLevel(int level) {
         q.particleFraction = 1.0f;
         q.particleBudget = 10000;
         q.lightsPerDraw = 8;
+        q.minPixelRadius = 0.5f;
+        q.drawDistance = 400.0f;
     }
     return q;
 }

@@ -132,10 +132,9 @@ void GlRenderer::DrawViews(const RenderFrame& frame) {
         if (view.clear == CameraClear::SolidColor) {
             glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
-        } else if (view.clear == CameraClear::Sky) {
-            _scene->DrawSky(frame, setup);
         }
-        _scene->DrawMeshes(frame, setup, _quality, *_targets, *_meshes, *_textures);
+        _scene->DrawMeshes(frame, setup, _quality, *_targets, *_meshes, *_textures,
+                           view.clear == CameraClear::Sky);
         _particles->Draw(frame, setup, _quality.particleBudget);
     }
 }
