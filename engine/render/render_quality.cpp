@@ -7,6 +7,7 @@ RenderQuality QualityForLevel(int level) {
     if (level <= 3) {
         q.renderScale = 0.75f;
         q.msaaSamples = 1;
+        q.anisotropy = 1;
         q.shadowMapSize = 0;
         q.particleFraction = 0.35f;
         q.particleBudget = 1500;
@@ -16,6 +17,7 @@ RenderQuality QualityForLevel(int level) {
     } else if (level == 4) {
         q.renderScale = 1.0f;
         q.msaaSamples = 2;
+        q.anisotropy = 4;
         q.shadowMapSize = 1024;
         q.shadowDistance = 35.0f;
         q.particleFraction = 0.6f;
@@ -26,6 +28,7 @@ RenderQuality QualityForLevel(int level) {
     } else {
         q.renderScale = 1.0f;
         q.msaaSamples = 4;
+        q.anisotropy = 8;
         q.shadowMapSize = 2048;
         q.shadowDistance = 50.0f;
         q.particleFraction = 1.0f;

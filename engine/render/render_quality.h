@@ -8,6 +8,8 @@ struct RenderQuality {
     float renderScale = 1.0f;
     // Multisample anti-aliasing samples; 1 for none.
     int msaaSamples = 1;
+    // Anisotropic texture filtering samples; 1 for none.
+    int anisotropy = 1;
     // Directional shadow map side in texels; 0 for no shadows.
     int shadowMapSize = 0;
     // Metres around the view that receive shadows.

@@ -43,6 +43,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
     return renderer;
 }
 
+void GlRenderer::SetQuality(const RenderQuality& quality) {
+    _quality = quality;
+    _textures->SetAnisotropy(static_cast<float>(quality.anisotropy));
+}
+
 glm::ivec2 GlRenderer::DrawableSize() const {
     return _window->DrawableSize();
 }

@@ -34,7 +34,7 @@ class GlRenderer final : public Renderer {
     std::string_view Name() const override { return "opengl"; }
     glm::ivec2 DrawableSize() const override;
     glm::ivec2 WindowSize() const override;
-    void SetQuality(const RenderQuality& quality) override { _quality = quality; }
+    void SetQuality(const RenderQuality& quality) override;
     const RenderQuality& Quality() const override { return _quality; }
 
     bool DrawsUi() const override { return true; }
