@@ -8,7 +8,7 @@
 // Usage: qm_frame_bench [--frames N] [--warmup N] [--sizes 1280x720,640x360] [--quality 3[,4,5]]
 //                       [--scenes consent,ParkingDay:1,...] [--only consent|parking]
 //                       [--shortcuts none|instanced|merged|all] [--redraw every|engine|both]
-//                       [--shots DIR] [--floor PATH] [--offscreen]
+//                       [--shots DIR] [--content DIR] [--floor PATH] [--offscreen]
 // Run it under `xvfb-run -a -s '-screen 0 1280x720x24'`, or with --offscreen on SDL's EGL driver.
 
 #include <algorithm>
@@ -66,6 +66,7 @@ struct Options {
     std::vector<bool> redraws{true, false};
     // Where to write a picture of each scene as measured; empty for none.
     std::filesystem::path shots;
+    std::filesystem::path content = QM_CONTENT_DIR;
 };
 
 // One engine frame as measured from outside (wall and main-thread CPU of RunFrame) and as the
@@ -162,7 +163,7 @@ Floor MeasureFloor(const Options& options, glm::ivec2 size) {
 // `ready` returns true. `between` runs after each measured frame, untimed.
 class Run {
   public:
-    Run(const Options& options, glm::ivec2 size, std::optional<int> quality) : _world(QM_CONTENT_DIR) {
+    Run(const Options& options, glm::ivec2 size, std::optional<int> quality) : _world(options.content) {
         engine::Engine& e = _world.Start(_world.Root() / "data");
         engine::WindowOptions window;
         window.title = "qm_frame_bench";
@@ -472,6 +473,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             }
         } else if (arg == "--scenes" && hasValue) {
             options.scenes = SplitList(argv[++i]);
+        } else if (arg == "--content" && hasValue) {
+            options.content = argv[++i];
         } else if (arg == "--shots" && hasValue) {
             options.shots = argv[++i];
         } else if (arg == "--redraw" && hasValue) {
@@ -488,11 +491,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             const std::string scene = argv[++i];
             options.scenes = {scene == "parking" ? "ParkingDay:1" : scene};
         } else if (!(arg == "--sizes" && hasValue && ParseSizes(argv[++i], options.sizes))) {
-            std::fprintf(stderr,
-                         "usage: qm_frame_bench [--frames N] [--warmup N] [--sizes WxH[,WxH...]] "
-                         "[--quality LEVEL[,LEVEL...]] [--scenes consent,Scene:level,...] "
-                         "[--only consent|parking] [--shortcuts none|instanced|merged|all] "
-                         "[--redraw every|engine|both] [--shots DIR] [--floor PATH] [--offscreen]\n");
+            std::fprintf(
+                stderr,
+                "usage: qm_frame_bench [--frames N] [--warmup N] [--sizes WxH[,WxH...]] "
+                "[--quality LEVEL[,LEVEL...]] [--scenes consent,Scene:level,...] "
+                "[--only consent|parking] [--shortcuts none|instanced|merged|all] "
+                "[--redraw every|engine|both] [--shots DIR] [--content DIR] [--floor PATH] [--offscreen]\n");
             return std::nullopt;
         }
     }
