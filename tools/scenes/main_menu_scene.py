@@ -413,7 +413,7 @@ def car_menu():
               "_showRewardedAdChannel": CHANNELS["rewarded"], "_rewardedAdCompleteChannel": CHANNELS["complete"],
               "_carNameText": {"ref": name_id, "component": "Text"}, "_priceTag": {"ref": tag_id},
               "_priceText": {"ref": price_id, "component": "Text"}}
-    kids = [label("Title", "SHOWROOM", rect((0.5, 1), None, (0.5, 1), (0, -50), (800, 80)), 44, color=MUTED), plate,
+    kids = [label("Title", "SHOWROOM", rect((0.5, 1), None, (0.5, 1), (0, -92), (800, 72)), 44, color=MUTED), plate,
             stat_panel, prev_b, next_b, select_b, unlock_b, coins_label(),
             back_button(call(c, cm, "GoBack"))]
     return window("CarSelectionMenu", cm, fields, kids, oid=c)

@@ -216,9 +216,26 @@ def coin():
     shadow = obj("Shadow", (0, 0.03, 0), "Blob", (0.9, 0, 0.9),
                  {"color": "#00000073", "texture": "blob", "textureScale": 1.0, "unlit": True},
                  shadows=False, segments=20)
-    t = template("Coin", ((1.4, 2.0, 1.4), (0, 1.0, 0)), [spinner, shadow], [{"type": "Coin"}])
+    t = template("Coin", ((1.4, 2.0, 1.4), (0, 1.0, 0)), [spinner, shadow, sparkle(90)],
+                 [{"type": "PickupFeedback", "fields": {"_sparkle": {"ref": 90}}}, {"type": "Coin"}])
     t["components"][0]["fields"]["isTrigger"] = True
     return t
+
+
+SPARKS = [(0.35, 0.2, 0), (-0.35, 0.25, 0), (0, 0.3, 0.35), (0, 0.15, -0.35), (0.25, 0.45, 0.25),
+          (-0.25, 0.4, -0.25), (0.25, 0.1, -0.25), (-0.25, 0.35, 0.25)]
+
+
+def sparkle(oid):
+    """The burst a pickup shows where it was taken: hidden until then, then flung out and faded."""
+    glow = {"color": "#ffe066ff", "emissive": "#ffe066ff", "emissiveIntensity": 2.0, "unlit": True}
+    sparks = [{"name": "Spark", "transform": {"position": list(at), "rotation": [45, 45 * i, 0]},
+               "components": [{"type": "MeshRenderer", "fields": {
+                   "mesh": {"kind": "Box", "size": [0.14, 0.14, 0.14]}, "material": dict(glow)}}]}
+              for i, at in enumerate(SPARKS)]
+    return {"id": oid, "name": "Sparkle", "active": False, "transform": {"position": [0, 1.0, 0]},
+            "components": [{"type": "Sparkle", "fields": {"duration": 0.6, "spread": 3.0, "rise": 0.8}}],
+            "children": sparks}
 
 
 def main():
