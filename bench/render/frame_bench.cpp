@@ -174,14 +174,21 @@ class Run {
         _display = engine::OpenWindow(e, window, _error);
         if (_display.render) {
             _display.render->SetShortcuts(options.shortcuts);
-            if (quality) {
-                e.App().SetQualityLevel(*quality);
-            }
+            _quality = quality;
         }
     }
 
     engine::Engine& E() { return _world.E(); }
     engine::RenderSystem* Render() { return _display.render; }
+    // Switches to the measured quality level, as the settings window does, once the scene is
+    // reached (the way there is drawn at the level the game starts with, which is quicker).
+    void ApplyQuality() {
+        if (_quality) {
+            E().Prefs().SetInt(std::string(game::PreferenceKeys::kQualityLevel),
+                               std::clamp(*_quality - 3, 0, 2));
+            E().App().SetQualityLevel(*_quality);
+        }
+    }
     const std::string& Error() const { return _error; }
     void Fail(std::string why) { _error = std::move(why); }
     void CountDrive() { ++_drives; }
@@ -221,6 +228,7 @@ class Run {
   private:
     BenchWorld _world;
     engine::DisplayParts _display;
+    std::optional<int> _quality;
     std::string _error;
     int _drives = 0;
 };
@@ -382,6 +390,9 @@ bool MeasureScene(const Options& options, const std::string& scene, glm::ivec2 s
         const int level = colon == std::string::npos ? 1 : std::atoi(scene.c_str() + colon + 1);
         name = fmt::format("{} level {}", sceneName, level);
         ready = ReachLevel(run, sceneName, level, between);
+    }
+    if (ready) {
+        run.ApplyQuality();
     }
     const std::vector<FrameSample> samples =
         ready ? run.Measure(options.warmup, options.frames, force, between) : std::vector<FrameSample>{};
