@@ -45,7 +45,7 @@ Difference Compare(const engine::PixelImage& a, const engine::PixelImage& b, int
         }
         d.pixels += worst > threshold ? 1 : 0;
     }
-    d.mean = sum / static_cast<double>(a.rgba.size() / 4 * 3);
+    d.mean = sum / (static_cast<double>(a.rgba.size()) / 4.0 * 3.0);
     return d;
 }
 
