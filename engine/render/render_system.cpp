@@ -214,6 +214,8 @@ void RenderSystem::Gather() {
         _drawnSorted = true;
     }
     _frame.shortcuts = _shortcuts;
+    // Nothing to gain where nothing is drawn (headless).
+    const bool merge = _shortcuts.mergeStill && _renderer->DrawsMergedScenery();
     _batcher->BeginFrame();
     for (Drawn& drawn : _drawnList) {
         const Component* c = drawn.component.Get();
@@ -243,7 +245,7 @@ void RenderSystem::Gather() {
                     drawn.look = d.look;
                     drawn.stillFrames = 0;
                 }
-                if (_shortcuts.mergeStill && drawn.stillFrames >= StaticBatcher::kSettleFrames &&
+                if (merge && drawn.stillFrames >= StaticBatcher::kSettleFrames &&
                     StaticBatcher::Mergeable(d)) {
                     _batcher->Add(c, d);
                 } else {

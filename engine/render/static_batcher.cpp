@@ -63,7 +63,7 @@ void StaticBatcher::Add(const Component* owner, const RenderDraw& draw) {
         group->twoSided = draw.twoSided;
         group->cell = cell;
     }
-    group->next.push_back(Part{owner, draw.world, draw.look, draw.shape, m});
+    group->next.push_back(Part{owner, draw.world, draw.look, draw.shape, &m});
 }
 
 void StaticBatcher::EndFrame(std::vector<RenderDraw>& draws) {
@@ -94,6 +94,20 @@ size_t StaticBatcher::GroupCount() const {
         std::count_if(_groups.begin(), _groups.end(), [](const auto& g) { return !g->parts.empty(); }));
 }
 
+const MeshData& StaticBatcher::ShapeMesh(const MeshShape& shape) {
+    ValueDigest h;
+    h.Add(shape.kind);
+    h.Add(shape.size);
+    h.Add(shape.radius);
+    h.Add(shape.segments);
+    h.Add(shape.style);
+    auto [it, inserted] = _shapes.try_emplace(h.Value());
+    if (inserted) {
+        it->second = BuildMesh(shape);
+    }
+    return it->second;
+}
+
 void StaticBatcher::Rebuild(Group& group) {
     ++_rebuilds;
     MergedMesh& mesh = group.mesh;
@@ -105,12 +119,12 @@ void StaticBatcher::Rebuild(Group& group) {
         mesh.indices.shrink_to_fit();
         return;
     }
-    group.material = group.parts.front().material;
+    group.material = *group.parts.front().material;
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(std::numeric_limits<float>::lowest());
     for (const Part& part : group.parts) {
-        const MeshData data = BuildMesh(part.shape);
-        const Material& m = part.material;
+        const MeshData& data = ShapeMesh(part.shape);
+        const Material& m = *part.material;
         const glm::mat3 axes(part.world);
         // Normals turn with the cofactor matrix (the inverse transpose up to scale); a mirroring
         // transform flips it.

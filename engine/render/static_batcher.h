@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/geometry/mesh_data.h"
 #include "engine/render/material.h"
 #include "engine/render/render_frame.h"
 
@@ -44,12 +46,14 @@ class StaticBatcher {
     uint64_t Rebuilds() const { return _rebuilds; }
 
   private:
+    // `material` is the renderer's own, read only in the frame the part was added (a group is
+    // rebuilt in that frame); the parts kept from the frame before are only compared.
     struct Part {
         const Component* owner;
         glm::mat4 world;
         uint64_t look;
         MeshShape shape;
-        Material material;
+        const Material* material;
         bool operator==(const Part& other) const {
             return owner == other.owner && world == other.world && look == other.look;
         }
@@ -67,8 +71,11 @@ class StaticBatcher {
         float radius = 0.0f;
     };
     void Rebuild(Group& group);
+    const MeshData& ShapeMesh(const MeshShape& shape);
 
     std::vector<std::unique_ptr<Group>> _groups;
+    // Each shape's triangles, built once, so that a rebuild as parts leave allocates nothing.
+    std::unordered_map<uint64_t, MeshData> _shapes;
     uint64_t _nextId = 1;
     uint64_t _rebuilds = 0;
 };

@@ -38,6 +38,7 @@ class GlRenderer final : public Renderer {
     const RenderQuality& Quality() const override { return _quality; }
 
     bool DrawsUi() const override { return true; }
+    bool DrawsMergedScenery() const override { return true; }
     void Draw(const RenderFrame& frame) override;
     void Present() override;
     DrawCounts LastDrawCounts() const override { return _counts; }
