@@ -1,11 +1,14 @@
 // Frame times through the real OpenGL renderer on the shipped content, beside the floor (an empty
 // SDL2 + OpenGL window that clears and presents, `qm_empty_window --unpaced`) at the same size.
-// Scenes: the consent window (the start-up scene on a fresh data dir) and ParkingDay level 1
-// reached through the main menu and the scene loader, its car driven by the autopilot. The engine
+// Scenes: the consent window (the start-up scene on a fresh data dir) and gameplay scenes reached
+// through the main menu and the scene loader (`Scene:level`, e.g. ParkingDay:1, ParkingNight:2,
+// FreeModeDay:1), the car driven by the autopilot where the level has a solution path. The engine
 // runs on the simulated clock (no pacing) with vsync off, so a frame takes what it costs.
 //
-// Usage: qm_frame_bench [--frames N] [--warmup N] [--sizes 1280x720,640x360] [--quality LEVEL]
-//                       [--only consent|parking] [--floor PATH] [--offscreen]
+// Usage: qm_frame_bench [--frames N] [--warmup N] [--sizes 1280x720,640x360] [--quality 3[,4,5]]
+//                       [--scenes consent,ParkingDay:1,...] [--only consent|parking]
+//                       [--shortcuts none|instanced|merged|all] [--redraw every|engine|both]
+//                       [--shots DIR] [--content DIR] [--floor PATH] [--offscreen]
 // Run it under `xvfb-run -a -s '-screen 0 1280x720x24'`, or with --offscreen on SDL's EGL driver.
 
 #include <algorithm>
@@ -25,10 +28,18 @@
 
 #include "bench/support/bench_world.h"
 #include "bench/support/game_entry.h"
+#include "engine/assets/asset_database.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/application.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/open_window.h"
+#include "engine/scene/scene_manager.h"
+#include "game/boot/game_scene_so.h"
+#include "game/boot/scene_loader.h"
+#include "game/core/data_controller_so.h"
+#include "game/core/load_event_channel_so.h"
+#include "game/core/preference_keys.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/game_manager.h"
@@ -45,11 +56,17 @@ struct Options {
     int frames = 600;
     int warmup = 60;
     std::vector<glm::ivec2> sizes{{1280, 720}, {640, 360}};
-    std::optional<int> quality;
+    // None: the level the game starts with.
+    std::vector<std::optional<int>> qualities{std::nullopt};
     std::filesystem::path floor;
     bool offscreen = false;
-    bool consent = true;
-    bool parking = true;
+    std::vector<std::string> scenes{"consent", "ParkingDay:1"};
+    std::string shortcutsName = "all";
+    engine::DrawShortcuts shortcuts;
+    std::vector<bool> redraws{true, false};
+    // Where to write a picture of each scene as measured; empty for none.
+    std::filesystem::path shots;
+    std::filesystem::path content = QM_CONTENT_DIR;
 };
 
 // One engine frame as measured from outside (wall and main-thread CPU of RunFrame) and as the
@@ -146,7 +163,7 @@ Floor MeasureFloor(const Options& options, glm::ivec2 size) {
 // `ready` returns true. `between` runs after each measured frame, untimed.
 class Run {
   public:
-    Run(const Options& options, glm::ivec2 size) : _world(QM_CONTENT_DIR) {
+    Run(const Options& options, glm::ivec2 size, std::optional<int> quality) : _world(options.content) {
         engine::Engine& e = _world.Start(_world.Root() / "data");
         engine::WindowOptions window;
         window.title = "qm_frame_bench";
@@ -155,13 +172,23 @@ class Run {
         window.vsync = false;
         window.offscreen = options.offscreen;
         _display = engine::OpenWindow(e, window, _error);
-        if (_display.render && options.quality) {
-            e.App().SetQualityLevel(*options.quality);
+        if (_display.render) {
+            _display.render->SetShortcuts(options.shortcuts);
+            _quality = quality;
         }
     }
 
     engine::Engine& E() { return _world.E(); }
     engine::RenderSystem* Render() { return _display.render; }
+    // Switches to the measured quality level, as the settings window does, once the scene is
+    // reached (the way there is drawn at the level the game starts with, which is quicker).
+    void ApplyQuality() {
+        if (_quality) {
+            E().Prefs().SetInt(std::string(game::PreferenceKeys::kQualityLevel),
+                               std::clamp(*_quality - 3, 0, 2));
+            E().App().SetQualityLevel(*_quality);
+        }
+    }
     const std::string& Error() const { return _error; }
     void Fail(std::string why) { _error = std::move(why); }
     void CountDrive() { ++_drives; }
@@ -201,6 +228,7 @@ class Run {
   private:
     BenchWorld _world;
     engine::DisplayParts _display;
+    std::optional<int> _quality;
     std::string _error;
     int _drives = 0;
 };
@@ -226,34 +254,81 @@ bool ReachConsentWindow(Run& run) {
     return true;
 }
 
-// The way qm_gameplay_bench reaches the level: main menu, the load channel, the scene loader.
-bool ReachParkingDay(Run& run, std::function<bool()>& between) {
+// Boots the game with the consent stored and enters `sceneName` at 1-based `level` the way the
+// menus do (the selection, the load channel, the scene loader), until the player car is there.
+std::string EnterLevel(engine::Engine& e, const std::string& sceneName, int level) {
+    e.Prefs().SetInt(game::PreferenceKeys::kPrivacyPolicyConsent, 1);
+    if (!e.Boot()) {
+        return "the start-up scene did not load";
+    }
+    const auto loaderIdle = [&e] {
+        const auto* loader = e.FindInScenes<game::SceneLoader>();
+        return loader && !loader->isLoading;
+    };
+    auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
+    auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
+    auto* scene = e.Assets().Load<game::GameSceneSO>("scenes/" + sceneName);
+    if (!RunUntil(
+            e, [&] { return e.Scenes().IsLoaded("MainMenu") && loaderIdle(); }, 1200) ||
+        !data || !channel || !scene) {
+        return "the game did not reach the main menu, or there is no scene " + sceneName;
+    }
+    data->SelectedGameMode = sceneName.starts_with("FreeMode")       ? game::GameModes::FreeMode
+                             : sceneName.starts_with("SignLearning") ? game::GameModes::SignLearning
+                                                                     : game::GameModes::Parking;
+    data->SelectedWeatherMode =
+        sceneName.ends_with("Night") ? game::WeatherModes::Night : game::WeatherModes::Day;
+    data->CurrentLevel = std::max(level, 1) - 1;
+    channel->RaiseEvent(scene, true, true);
+    const auto levelReady = [&] {
+        return e.Scenes().IsLoaded(sceneName) && loaderIdle() && game::cars::ActivePlayer(e);
+    };
+    if (!RunUntil(e, levelReady, 1200)) {
+        return sceneName + " did not start with a player car";
+    }
+    return {};
+}
+
+// Measured frames are of driving, where the level has a path for the autopilot; otherwise of the
+// car standing at its spawn point.
+bool ReachLevel(Run& run, const std::string& sceneName, int level, std::function<bool()>& between) {
     engine::Engine& e = run.E();
-    if (const std::string failure = EnterParkingDayLevelOne(e); !failure.empty()) {
+    if (const std::string failure = EnterLevel(e, sceneName, level); !failure.empty()) {
         run.Fail(failure);
         return false;
     }
-    // The measured frames are of driving: the opening fly-through is over and the driving UI is
-    // back.
+    // The opening fly-through is over and the driving UI is back.
     const auto driving = [&] {
         const auto* cutscene = e.FindInScenes<game::ParkingCutscene>();
-        const engine::SceneObject* canvas = cutscene ? cutscene->_canvasObj.Get() : nullptr;
-        return !cutscene || (canvas && canvas->IsLive());
+        if (!cutscene) {
+            return true;
+        }
+        const engine::SceneObject* canvas = cutscene->_canvasObj.Get();
+        const engine::SceneObject* flying = cutscene->_cutsceneVCam.Get();
+        const engine::SceneObject* holding = cutscene->_startVCam.Get();
+        return canvas && canvas->IsLive() && !(flying && flying->IsLive()) && !(holding && holding->IsLive());
     };
+    // One frame first, so that the fly-through has started.
+    e.RunFrame();
     if (!RunUntil(e, driving, 3600)) {
         run.Fail("the opening fly-through did not end");
         return false;
     }
     engine::SceneObject* car = game::cars::ActivePlayer(e);
     auto* manager = e.FindInScenes<game::GameManager>();
-    auto* vehicle = car->Find<vehicle::Vehicle>();
+    auto* vehicle = car ? car->Find<vehicle::Vehicle>() : nullptr;
+    const auto* path = e.FindInScenes<game::SolutionPath>();
     if (!manager || !vehicle) {
         run.Fail("no game manager or the car is not a vehicle");
         return false;
     }
+    if (!path || path->waypoints.empty()) {
+        between = [] { return true; };
+        return true;
+    }
     auto& driver = car->Attach<game::AutopilotDriver>();
-    driver.waypoints = e.FindInScenes<game::SolutionPath>()->waypoints;
-    // On reaching the bay the car goes back to its spawn point before the level can complete, so
+    driver.waypoints = path->waypoints;
+    // On reaching the goal the car goes back to its spawn point before the level can complete, so
     // every frame is a driving frame.
     between = [manager, vehicle, &driver, &run] {
         if (vehicle->HasInputOverride()) {
@@ -297,28 +372,78 @@ void PrintRow(const std::string& scene, glm::ivec2 size, const char* mode, const
 
 // A fresh engine for each way of redrawing: the simulated clock and the fixed seed make both runs
 // take the same frames, so a moving scene shows the same views to both.
-bool MeasureScene(const Options& options, const std::string& scene, glm::ivec2 size, bool force,
-                  const Floor& floor) {
-    Run run(options, size);
+bool MeasureScene(const Options& options, const std::string& scene, glm::ivec2 size,
+                  std::optional<int> quality, bool force, const Floor& floor) {
+    Run run(options, size, quality);
     if (!run.Render()) {
         std::fprintf(stderr, "qm_frame_bench: no window: %s\n", run.Error().c_str());
         return false;
     }
     std::function<bool()> between;
-    const bool ready = scene == "consent" ? ReachConsentWindow(run) : ReachParkingDay(run, between);
+    std::string name = scene;
+    bool ready = false;
+    if (scene == "consent") {
+        ready = ReachConsentWindow(run);
+    } else {
+        const size_t colon = scene.find(':');
+        const std::string sceneName = scene.substr(0, colon);
+        const int level = colon == std::string::npos ? 1 : std::atoi(scene.c_str() + colon + 1);
+        name = fmt::format("{} level {}", sceneName, level);
+        ready = ReachLevel(run, sceneName, level, between);
+    }
+    if (ready) {
+        run.ApplyQuality();
+    }
     const std::vector<FrameSample> samples =
         ready ? run.Measure(options.warmup, options.frames, force, between) : std::vector<FrameSample>{};
     if (!run.Error().empty()) {
         std::fprintf(stderr, "qm_frame_bench: %s: %s\n", scene.c_str(), run.Error().c_str());
         return false;
     }
-    const std::string name = fmt::format("{} (q{})", scene, run.E().App().QualityLevel());
-    PrintRow(name, size, force ? "every frame" : "as the engine does", samples, floor);
+    const int level = run.E().App().QualityLevel();
+    PrintRow(fmt::format("{} (q{}, {})", name, level, options.shortcutsName), size,
+             force ? "every frame" : "as the engine does", samples, floor);
     if (run.Drives() > 0) {
-        std::printf("|  |  |  | the autopilot reached the bay %d times in the measured frames |\n",
+        std::printf("|  |  |  | the autopilot reached the goal %d times in the measured frames |\n",
                     run.Drives());
     }
+    if (!options.shots.empty() && force) {
+        std::string file =
+            fmt::format("{}-q{}-{}-{}x{}.png", name, level, options.shortcutsName, size.x, size.y);
+        std::replace(file.begin(), file.end(), ' ', '-');
+        std::string error;
+        std::filesystem::create_directories(options.shots);
+        if (!run.Render()->SaveScreenshot(options.shots / file, error)) {
+            std::fprintf(stderr, "qm_frame_bench: screenshot %s: %s\n", file.c_str(), error.c_str());
+        }
+    }
     return true;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(',', start), text.size());
+        if (end > start) {
+            items.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return items;
+}
+
+// Each step adds to the one before: instanced calls, then merged still scenery, then small-prop
+// culling.
+std::optional<engine::DrawShortcuts> ShortcutsNamed(const std::string& name) {
+    engine::DrawShortcuts s;
+    s.mergeStill = name == "merged" || name == "all";
+    s.instancing = name != "none";
+    s.smallPropCulling = name == "all";
+    if (name == "none" || name == "instanced" || name == "merged" || name == "all") {
+        return s;
+    }
+    return std::nullopt;
 }
 
 bool ParseSizes(const std::string& text, std::vector<glm::ivec2>& sizes) {
@@ -353,17 +478,36 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (arg == "--warmup" && hasValue) {
             options.warmup = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--quality" && hasValue) {
-            options.quality = std::atoi(argv[++i]);
+            options.qualities.clear();
+            for (const std::string& level : SplitList(argv[++i])) {
+                options.qualities.emplace_back(std::atoi(level.c_str()));
+            }
+        } else if (arg == "--scenes" && hasValue) {
+            options.scenes = SplitList(argv[++i]);
+        } else if (arg == "--content" && hasValue) {
+            options.content = argv[++i];
+        } else if (arg == "--shots" && hasValue) {
+            options.shots = argv[++i];
+        } else if (arg == "--redraw" && hasValue) {
+            const std::string redraw = argv[++i];
+            options.redraws = redraw == "every"    ? std::vector<bool>{true}
+                              : redraw == "engine" ? std::vector<bool>{false}
+                                                   : std::vector<bool>{true, false};
+        } else if (arg == "--shortcuts" && hasValue && ShortcutsNamed(argv[i + 1])) {
+            options.shortcutsName = argv[++i];
+            options.shortcuts = *ShortcutsNamed(options.shortcutsName);
         } else if (arg == "--floor" && hasValue) {
             options.floor = argv[++i];
         } else if (arg == "--only" && hasValue) {
             const std::string scene = argv[++i];
-            options.consent = scene == "consent";
-            options.parking = scene == "parking";
+            options.scenes = {scene == "parking" ? "ParkingDay:1" : scene};
         } else if (!(arg == "--sizes" && hasValue && ParseSizes(argv[++i], options.sizes))) {
-            std::fprintf(stderr,
-                         "usage: qm_frame_bench [--frames N] [--warmup N] [--sizes WxH[,WxH...]] "
-                         "[--quality LEVEL] [--only consent|parking] [--floor PATH] [--offscreen]\n");
+            std::fprintf(
+                stderr,
+                "usage: qm_frame_bench [--frames N] [--warmup N] [--sizes WxH[,WxH...]] "
+                "[--quality LEVEL[,LEVEL...]] [--scenes consent,Scene:level,...] "
+                "[--only consent|parking] [--shortcuts none|instanced|merged|all] "
+                "[--redraw every|engine|both] [--shots DIR] [--content DIR] [--floor PATH] [--offscreen]\n");
             return std::nullopt;
         }
     }
@@ -394,12 +538,12 @@ int Main(int argc, char** argv) {
             std::fprintf(stderr, "qm_frame_bench: the floor %s did not run\n", options->floor.c_str());
             ok = false;
         }
-        for (const bool force : {true, false}) {
-            ok = (!options->consent || MeasureScene(*options, "consent", size, force, floor)) && ok;
-        }
-        for (const bool force : {true, false}) {
-            ok =
-                (!options->parking || MeasureScene(*options, "ParkingDay level 1", size, force, floor)) && ok;
+        for (const std::string& scene : options->scenes) {
+            for (const std::optional<int> quality : options->qualities) {
+                for (const bool force : options->redraws) {
+                    ok = MeasureScene(*options, scene, size, quality, force, floor) && ok;
+                }
+            }
         }
     }
     return ok ? 0 : 1;

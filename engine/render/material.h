@@ -29,6 +29,11 @@ struct Material {
 
     bool operator==(const Material&) const = default;
 
+    // Linear-light colour of an sRGB one.
+    static glm::vec3 Linear(const Color& c) {
+        return glm::pow(glm::max(glm::vec3(c.r, c.g, c.b), glm::vec3(0.0f)), glm::vec3(2.2f));
+    }
+
     static void Reflect(TypeBuilder<Material>& t) {
         t.Field("color", &Material::color)
             .Field("emissive", &Material::emissive)

@@ -45,6 +45,25 @@ struct RenderLight {
     float cosOuter = 1.0f;
 };
 
+// A vertex of merged scenery: in world space, carrying its part's material (colours in linear light).
+struct MergedVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec3 emissive;
+    // Shininess, specular strength, 1 for unlit, texture repeats per metre.
+    glm::vec4 surface;
+};
+
+// Still scenery of one texture and cell merged into one mesh, drawn with one call.
+struct MergedMesh {
+    // New for every rebuild, so a backend knows when to upload again.
+    uint64_t id = 0;
+    std::vector<MergedVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
 struct RenderDraw {
     MeshShape shape;
     const Material* material = nullptr;
@@ -52,6 +71,13 @@ struct RenderDraw {
     glm::vec3 centre{0.0f};
     float radius = 1.0f;
     bool castShadows = true;
+    // Seen from both sides (planes and ground patches); closed shapes only from outside.
+    bool twoSided = false;
+    // Equal for draws of the same shape and material, which a backend may draw in one call.
+    uint64_t look = 0;
+    // Set for merged scenery: the mesh already in world space (`world` is the identity, `shape`
+    // unused, `material` the first part's, for its texture).
+    const MergedMesh* merged = nullptr;
 };
 
 struct RenderParticles {
@@ -81,8 +107,21 @@ struct RenderEnvironment {
     float stars = 0.0f;
 };
 
+// Ways of drawing the same picture with fewer calls, all on unless a test or benchmark compares.
+struct DrawShortcuts {
+    // Still scenery merged by texture (RenderSystem).
+    bool mergeStill = true;
+    // Draws of one shape and material in one instanced call (backend).
+    bool instancing = true;
+    // Props too small to cover a pixel, or small and beyond the quality's draw distance, left out.
+    bool smallPropCulling = true;
+
+    bool operator==(const DrawShortcuts&) const = default;
+};
+
 struct RenderFrame {
     std::vector<RenderView> views;  // ascending camera depth
+    DrawShortcuts shortcuts;
     RenderEnvironment environment;
     std::vector<RenderLight> lights;
     std::vector<RenderDraw> draws;
@@ -98,6 +137,7 @@ struct RenderFrame {
         lights.clear();
         draws.clear();
         particles.clear();
+        shortcuts = DrawShortcuts{};
         ui = nullptr;
         overlay = nullptr;
     }

@@ -8,6 +8,8 @@ struct RenderQuality {
     float renderScale = 1.0f;
     // Multisample anti-aliasing samples; 1 for none.
     int msaaSamples = 1;
+    // Anisotropic texture filtering samples; 1 for none.
+    int anisotropy = 1;
     // Directional shadow map side in texels; 0 for no shadows.
     int shadowMapSize = 0;
     // Metres around the view that receive shadows.
@@ -17,6 +19,11 @@ struct RenderQuality {
     int particleBudget = 4000;
     // Point and spot lights that reach one draw.
     int lightsPerDraw = 4;
+    // Props whose radius covers fewer pixels of the picture's height than this are left out.
+    float minPixelRadius = 0.5f;
+    // Props smaller than `smallPropRadius` metres are left out beyond `drawDistance` metres.
+    float smallPropRadius = 1.5f;
+    float drawDistance = 1000.0f;
 };
 
 // Levels below 3 fall back to the cheapest settings, above 5 to the richest.

@@ -28,6 +28,7 @@
 #include "engine/render/render_registration.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
+#include "engine/render/static_batcher.h"
 #include "engine/render/ui/ui_painter.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/tree_order.h"
@@ -60,7 +61,10 @@ float CosHalfAngle(float degrees) {
 }  // namespace
 
 RenderSystem::RenderSystem(EngineServices& engine, std::unique_ptr<Renderer> renderer)
-    : _engine(engine), _renderer(std::move(renderer)), _ui(engine.FindExtension<UiSystem>()) {
+    : _engine(engine),
+      _renderer(std::move(renderer)),
+      _ui(engine.FindExtension<UiSystem>()),
+      _batcher(std::make_unique<StaticBatcher>()) {
     ApplyQuality();
     AttachUi();
     // What was enabled before the render step existed; later ones register themselves.
@@ -110,7 +114,7 @@ void RenderSystem::AddDrawn(Component& component) {
             return;
         }
     }
-    _drawnList.push_back(Drawn{Ref<Component>(&component), kind, PlanFor(component)});
+    _drawnList.push_back(Drawn{Ref<Component>(&component), kind, PlanFor(component), glm::mat4(0.0f), 0, 0});
     _drawnSorted = false;
 }
 
@@ -210,7 +214,11 @@ void RenderSystem::Gather() {
         });
         _drawnSorted = true;
     }
-    for (const Drawn& drawn : _drawnList) {
+    _frame.shortcuts = _shortcuts;
+    // Nothing to gain where nothing is drawn (headless).
+    const bool merge = _shortcuts.mergeStill && _renderer->DrawsMergedScenery();
+    _batcher->BeginFrame();
+    for (Drawn& drawn : _drawnList) {
         const Component* c = drawn.component.Get();
         if (!c || !c->IsRunning() || !Shown(c->Owner())) {
             continue;
@@ -229,7 +237,21 @@ void RenderSystem::Gather() {
                 d.radius = BoundingRadius(mr.mesh) *
                            std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
                 d.castShadows = mr.castShadows;
-                _frame.draws.push_back(d);
+                d.twoSided = mr.mesh.kind == MeshKind::Plane || mr.mesh.kind == MeshKind::Blob;
+                d.look = LookOf(mr.mesh, mr.material);
+                if (d.world == drawn.world && d.look == drawn.look) {
+                    drawn.stillFrames = std::min(drawn.stillFrames + 1, StaticBatcher::kSettleFrames);
+                } else {
+                    drawn.world = d.world;
+                    drawn.look = d.look;
+                    drawn.stillFrames = 0;
+                }
+                if (merge && drawn.stillFrames >= StaticBatcher::kSettleFrames &&
+                    StaticBatcher::Mergeable(d)) {
+                    _batcher->Add(c, d);
+                } else {
+                    _frame.draws.push_back(d);
+                }
                 break;
             }
             case DrawnKind::Camera: {
@@ -313,6 +335,7 @@ void RenderSystem::Gather() {
         }
         _gathered.push_back(&drawn);
     }
+    _batcher->EndFrame(_frame.draws);
     // The active scene's lighting wins over any other loaded scene's.
     if (const SceneLighting* sl = _activeLighting ? _activeLighting : _anyLighting) {
         RenderEnvironment& env = _frame.environment;
@@ -331,6 +354,21 @@ void RenderSystem::Gather() {
     for (const auto& [depth, view] : _sortedViews) {
         _frame.views.push_back(view);
     }
+}
+
+void RenderSystem::SetShortcuts(const DrawShortcuts& shortcuts) {
+    if (!(shortcuts == _shortcuts)) {
+        _shortcuts = shortcuts;
+        _forceRedraw = true;
+    }
+}
+
+size_t RenderSystem::MergedGroups() const {
+    return _batcher->GroupCount();
+}
+
+uint64_t RenderSystem::MergeRebuilds() const {
+    return _batcher->Rebuilds();
 }
 
 void RenderSystem::PaintUi() {

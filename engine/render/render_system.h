@@ -26,6 +26,7 @@ class SceneLighting;
 class UiPainter;
 class SceneObject;
 class Component;
+class StaticBatcher;
 
 // Engine extension that draws the loaded scenes each frame through a Renderer: it gathers the running
 // cameras, lights, mesh renderers, particle systems and the scene lighting of the active scene (they
@@ -64,6 +65,13 @@ class RenderSystem final : public EngineExtension {
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     // Like SaveScreenshot but into memory.
     bool Capture(PixelImage& image, std::string& error);
+
+    // Which shortcuts frames use (all by default); a change redraws.
+    void SetShortcuts(const DrawShortcuts& shortcuts);
+    const DrawShortcuts& Shortcuts() const { return _shortcuts; }
+    // Groups of merged still scenery in the last frame, and how often one was rebuilt.
+    size_t MergedGroups() const;
+    uint64_t MergeRebuilds() const;
 
     uint64_t DrawnFrames() const { return _drawn; }
     // When Present() first returned (the first frame shown), on the wall clock; none before.
@@ -111,6 +119,10 @@ class RenderSystem final : public EngineExtension {
         Ref<Component> component;
         DrawnKind kind;
         const FieldDigestPlan* plan;
+        // For meshes: last frame's transform and look, and for how many frames they have held.
+        glm::mat4 world{0.0f};
+        uint64_t look = 0;
+        uint32_t stillFrames = 0;
     };
     // In tree order once sorted; sorted again after a change of membership.
     std::vector<Drawn> _drawnList;
@@ -119,6 +131,8 @@ class RenderSystem final : public EngineExtension {
     std::vector<const Drawn*> _gathered;
     std::vector<std::pair<const std::type_info*, std::unique_ptr<FieldDigestPlan>>> _plans;
     RenderFrame _frame;
+    DrawShortcuts _shortcuts;
+    std::unique_ptr<StaticBatcher> _batcher;
     const SceneLighting* _activeLighting = nullptr;
     const SceneLighting* _anyLighting = nullptr;
     std::vector<std::pair<int, RenderView>> _sortedViews;

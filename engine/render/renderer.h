@@ -30,6 +30,8 @@ class Renderer {
 
     // Whether Draw() shows RenderFrame::ui (the null renderer draws nothing at all).
     virtual bool DrawsUi() const { return false; }
+    // Whether Draw() gains from still scenery merged into RenderDraw::merged meshes.
+    virtual bool DrawsMergedScenery() const { return false; }
     virtual void Draw(const RenderFrame& frame) = 0;
     // Shows what the last Draw() drew.
     virtual void Present() = 0;

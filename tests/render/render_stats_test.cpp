@@ -6,6 +6,7 @@
 #include "engine/geometry/mesh_data.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_system.h"
+#include "engine/render/static_batcher.h"
 #include "engine/render/ui/ui_draw_list.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -34,24 +35,42 @@ class RenderStatsTest : public RenderFixture {
     const engine::RenderStats& Stats() { return _display.render->Stats(); }
 };
 
-// Level 3 has no shadow map; from level 4 on every visible box is drawn once more into it.
+// Level 3 has no shadow map; from level 4 on every visible box is drawn once more into it. Drawn
+// one by one, each box is a call of each pass; the two equal boxes share an instanced call, and
+// once still they are merged into one mesh. The triangles stay the same.
 TEST_F(RenderStatsTest, CountsTheSkyAndEachVisibleBoxOncePerPass) {
     BootScene(kBoxes);
     const uint64_t box = engine::BuildMesh({engine::MeshKind::Box, {1, 1, 1}}).indices.size() / 3;
+    engine::DrawShortcuts none;
+    none.mergeStill = false;
+    none.instancing = false;
+    engine::DrawShortcuts instanced = none;
+    instanced.instancing = true;
+    const engine::DrawShortcuts merged;
     struct Case {
         int level;
         uint32_t passes;
+        engine::DrawShortcuts shortcuts;
+        uint32_t callsPerPass;
     };
-    for (const Case c : {Case{3, 1}, Case{4, 2}, Case{5, 2}}) {
+    for (const Case c :
+         {Case{3, 1, none, 2}, Case{4, 2, none, 2}, Case{5, 2, none, 2}, Case{3, 1, instanced, 1},
+          Case{5, 2, instanced, 1}, Case{3, 1, merged, 1}, Case{4, 2, merged, 1}}) {
         E().App().SetQualityLevel(c.level);
+        _display.render->SetShortcuts(c.shortcuts);
+        // Long enough for the boxes to count as still.
+        Frames(static_cast<int>(engine::StaticBatcher::kSettleFrames) + 1);
+        _display.render->RequestRedraw();
         Frames(1);
-        ASSERT_TRUE(Stats().drawn) << "level " << c.level;
-        EXPECT_EQ(Stats().counts.drawCalls, 1 + 2 * c.passes) << "level " << c.level;
-        EXPECT_EQ(Stats().counts.triangles, 1 + uint64_t{2} * c.passes * box) << "level " << c.level;
+        const std::string name = "level " + std::to_string(c.level) + ", " + std::to_string(c.callsPerPass);
+        ASSERT_TRUE(Stats().drawn) << name;
+        EXPECT_EQ(Stats().counts.drawCalls, 1 + c.callsPerPass * c.passes) << name;
+        EXPECT_EQ(Stats().counts.triangles, 1 + uint64_t{2} * c.passes * box) << name;
         EXPECT_GT(Stats().submitCpuNs, 0);
         EXPECT_GE(Stats().submitWallNs, Stats().submitCpuNs / 2);
         EXPECT_GT(Stats().gatherCpuNs, 0);
     }
+    EXPECT_EQ(_display.render->MergedGroups(), 2u) << "the two boxes, and the one far behind";
 }
 
 TEST_F(RenderStatsTest, AnUnchangedFrameReportsNothingDrawnUntilARedrawIsAsked) {

@@ -43,6 +43,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
     return renderer;
 }
 
+void GlRenderer::SetQuality(const RenderQuality& quality) {
+    _quality = quality;
+    _textures->SetAnisotropy(static_cast<float>(quality.anisotropy));
+}
+
 glm::ivec2 GlRenderer::DrawableSize() const {
     return _window->DrawableSize();
 }
@@ -132,10 +137,9 @@ void GlRenderer::DrawViews(const RenderFrame& frame) {
         if (view.clear == CameraClear::SolidColor) {
             glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
-        } else if (view.clear == CameraClear::Sky) {
-            _scene->DrawSky(frame, setup);
         }
-        _scene->DrawMeshes(frame, setup, _quality, *_targets, *_meshes, *_textures);
+        _scene->DrawMeshes(frame, setup, _quality, *_targets, *_meshes, *_textures,
+                           view.clear == CameraClear::Sky);
         _particles->Draw(frame, setup, _quality.particleBudget);
     }
 }

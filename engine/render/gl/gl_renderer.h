@@ -34,10 +34,11 @@ class GlRenderer final : public Renderer {
     std::string_view Name() const override { return "opengl"; }
     glm::ivec2 DrawableSize() const override;
     glm::ivec2 WindowSize() const override;
-    void SetQuality(const RenderQuality& quality) override { _quality = quality; }
+    void SetQuality(const RenderQuality& quality) override;
     const RenderQuality& Quality() const override { return _quality; }
 
     bool DrawsUi() const override { return true; }
+    bool DrawsMergedScenery() const override { return true; }
     void Draw(const RenderFrame& frame) override;
     void Present() override;
     DrawCounts LastDrawCounts() const override { return _counts; }

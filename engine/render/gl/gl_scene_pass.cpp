@@ -49,7 +49,7 @@ struct Frustum {
 }  // namespace
 
 glm::vec3 Linear(const Color& c) {
-    return glm::pow(glm::max(Srgb(c), glm::vec3(0.0f)), glm::vec3(2.2f));
+    return Material::Linear(c);
 }
 
 bool GlScenePass::Init(std::string& error) {
@@ -58,38 +58,45 @@ bool GlScenePass::Init(std::string& error) {
         return false;
     }
     const GlProgram& p = _mesh;
-    _u = MeshUniforms{p.Uniform("uModel"),
-                      p.Uniform("uNormalMatrix"),
-                      p.Uniform("uViewProj"),
-                      p.Uniform("uLightViewProj"),
-                      p.Uniform("uShadowNormalOffset"),
-                      p.Uniform("uColor"),
-                      p.Uniform("uEmissive"),
-                      p.Uniform("uShininess"),
-                      p.Uniform("uSpecular"),
-                      p.Uniform("uUnlit"),
-                      p.Uniform("uHasTexture"),
-                      p.Uniform("uTexture"),
-                      p.Uniform("uTextureScale"),
-                      p.Uniform("uCameraPos"),
-                      p.Uniform("uSunDirection"),
-                      p.Uniform("uSunColor"),
-                      p.Uniform("uAmbientSky"),
-                      p.Uniform("uAmbientGround"),
-                      p.Uniform("uFogColor"),
-                      p.Uniform("uFogDensity"),
-                      p.Uniform("uLightCount"),
-                      p.Uniform("uLightPosRange"),
-                      p.Uniform("uLightColorSpot"),
-                      p.Uniform("uLightDirOuter"),
-                      p.Uniform("uLightInner"),
-                      p.Uniform("uShadows"),
-                      p.Uniform("uShadowMap"),
-                      p.Uniform("uShadowTexel")};
-    _shadowModel = _shadow.Uniform("uModel");
+    _u = MeshUniforms{
+        p.Uniform("uViewProj"),      p.Uniform("uLightViewProj"), p.Uniform("uShadowNormalOffset"),
+        p.Uniform("uHasTexture"),    p.Uniform("uTexture"),       p.Uniform("uCameraPos"),
+        p.Uniform("uSunDirection"),  p.Uniform("uSunColor"),      p.Uniform("uAmbientSky"),
+        p.Uniform("uAmbientGround"), p.Uniform("uFogColor"),      p.Uniform("uFogDensity"),
+        p.Uniform("uLightCount"),    p.Uniform("uLightPosRange"), p.Uniform("uLightColorSpot"),
+        p.Uniform("uLightDirOuter"), p.Uniform("uLightInner"),    p.Uniform("uShadows"),
+        p.Uniform("uShadowMap"),     p.Uniform("uShadowTexel")};
     _shadowLightViewProj = _shadow.Uniform("uLightViewProj");
     glGenVertexArrays(1, &_skyVao);
     return true;
+}
+
+void GlScenePass::MakeGroups(const RenderFrame& frame, const std::vector<size_t>& order, bool instancing,
+                             GlMeshCache& meshes) {
+    _groups.clear();
+    _instances.clear();
+    for (const size_t i : order) {
+        const RenderDraw& d = frame.draws[i];
+        Group* last = _groups.empty() ? nullptr : &_groups.back();
+        const RenderDraw* lastDraw = last ? &frame.draws[last->draw] : nullptr;
+        if (instancing && lastDraw && !d.merged && !lastDraw->merged && lastDraw->look == d.look) {
+            // Grow the group's sphere to hold this draw's.
+            const glm::vec3 offset = d.centre - last->centre;
+            const float distance = glm::length(offset);
+            if (distance + d.radius > last->radius) {
+                const float radius = (last->radius + distance + d.radius) * 0.5f;
+                if (distance > 0.0f) {
+                    last->centre += offset * ((radius - last->radius) / distance);
+                }
+                last->radius = radius;
+            }
+            ++last->count;
+        } else {
+            _groups.push_back(Group{i, _instances.size(), 1, d.centre, d.radius});
+        }
+        _instances.push_back(d.world);
+    }
+    meshes.UploadInstances(_instances);
 }
 
 void GlScenePass::DrawShadows(const RenderFrame& frame, const ViewSetup& main, const RenderQuality& quality,
@@ -117,6 +124,20 @@ void GlScenePass::DrawShadows(const RenderFrame& frame, const ViewSetup& main, c
     _lightViewProj = proj * view;
     _shadowNormalOffset = texel * 1.5f;
 
+    const Frustum box(_lightViewProj);
+    _order.clear();
+    for (size_t i = 0; i < frame.draws.size(); ++i) {
+        const RenderDraw& d = frame.draws[i];
+        if (d.castShadows && d.material->color.a >= 0.5f && !d.material->unlit &&
+            box.Sees(d.centre, d.radius)) {
+            _order.push_back(i);
+        }
+    }
+    // Only the shape matters for depth: equal looks side by side.
+    std::sort(_order.begin(), _order.end(),
+              [&](size_t a, size_t b) { return frame.draws[a].look < frame.draws[b].look; });
+    MakeGroups(frame, _order, frame.shortcuts.instancing, meshes);
+
     glBindFramebuffer(GL_FRAMEBUFFER, targets.ShadowFramebuffer());
     glViewport(0, 0, targets.ShadowSize(), targets.ShadowSize());
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -128,17 +149,12 @@ void GlScenePass::DrawShadows(const RenderFrame& frame, const ViewSetup& main, c
     glPolygonOffset(2.0f, 4.0f);
     _shadow.Use();
     glUniformMatrix4fv(_shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(_lightViewProj));
-    const Frustum box(_lightViewProj);
-    for (const RenderDraw& d : frame.draws) {
-        if (!d.castShadows || d.material->color.a < 0.5f || d.material->unlit ||
-            !box.Sees(d.centre, d.radius)) {
-            continue;
-        }
-        const GlMesh& mesh = meshes.Get(d.shape);
-        glUniformMatrix4fv(_shadowModel, 1, GL_FALSE, glm::value_ptr(d.world));
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        _counts.Add(static_cast<uint64_t>(mesh.indexCount / 3));
+    for (const Group& g : _groups) {
+        const GlMesh& mesh = meshes.For(frame.draws[g.draw]);
+        meshes.BindInstances(mesh, g.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.count));
+        _counts.Add(static_cast<uint64_t>(mesh.indexCount / 3) * g.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -163,7 +179,9 @@ void GlScenePass::DrawSky(const RenderFrame& frame, const ViewSetup& setup) {
     glUniform3fv(_sky.Uniform("uSunDirection"), 1, glm::value_ptr(env.sunDirection));
     const glm::vec3 sun = Srgb(env.sunColor) * std::min(env.sunIntensity, 1.0f);
     glUniform3fv(_sky.Uniform("uSunColor"), 1, glm::value_ptr(sun));
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, behind everything drawn before it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(_skyVao);
@@ -201,19 +219,18 @@ void GlScenePass::SetEnvironment(const RenderFrame& frame, const ViewSetup& setu
     }
 }
 
-void GlScenePass::SetLights(const RenderFrame& frame, const RenderDraw& draw, const ViewSetup& setup,
+void GlScenePass::SetLights(const RenderFrame& frame, glm::vec3 centre, float radius, const ViewSetup& setup,
                             int limit) {
     // The lights that reach the draw, nearest first as seen from the part of it closest to the camera,
     // so that a long road gets the lamps around the player rather than those at its far end.
-    const glm::vec3 toCamera = setup.position - draw.centre;
+    const glm::vec3 toCamera = setup.position - centre;
     const float toCameraLength = glm::length(toCamera);
-    const glm::vec3 nearPoint = toCameraLength > draw.radius
-                                    ? draw.centre + toCamera * (draw.radius / toCameraLength)
-                                    : setup.position;
+    const glm::vec3 nearPoint =
+        toCameraLength > radius ? centre + toCamera * (radius / toCameraLength) : setup.position;
     _lightChoice.clear();
     for (size_t i = 0; i < frame.lights.size(); ++i) {
         const RenderLight& l = frame.lights[i];
-        if (glm::length(l.position - draw.centre) > l.range + draw.radius) {
+        if (glm::length(l.position - centre) > l.range + radius) {
             continue;
         }
         _lightChoice.emplace_back(glm::length(l.position - nearPoint), i);
@@ -240,37 +257,43 @@ void GlScenePass::SetLights(const RenderFrame& frame, const RenderDraw& draw, co
     }
 }
 
-void GlScenePass::DrawOne(const RenderDraw& d, GlMeshCache& meshes, GlTextureCache& textures) {
+void GlScenePass::DrawGroup(const RenderFrame& frame, const Group& g, GlMeshCache& meshes,
+                            GlTextureCache& textures) {
+    const RenderDraw& d = frame.draws[g.draw];
     const Material& m = *d.material;
-    const GlMesh& mesh = meshes.Get(d.shape);
-    glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(d.world));
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(d.world));
-    glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const glm::vec3 color = Linear(m.color);
-    glUniform4f(_u.color, color.r, color.g, color.b, std::clamp(m.color.a, 0.0f, 1.0f));
-    const glm::vec3 emissive = Linear(m.emissive) * std::max(m.emissiveIntensity, 0.0f);
-    glUniform3fv(_u.emissive, 1, glm::value_ptr(emissive));
-    glUniform1f(_u.shininess, std::clamp(m.shininess, 1.0f, 256.0f));
-    glUniform1f(_u.specular, std::clamp(m.specular, 0.0f, 1.0f));
-    glUniform1i(_u.unlit, m.unlit ? 1 : 0);
+    const GlMesh& mesh = meshes.For(d);
+    if (!d.merged) {
+        // One material for the whole call, as constant attributes (merged meshes carry theirs).
+        const glm::vec3 color = Linear(m.color);
+        glVertexAttrib4f(3, color.r, color.g, color.b, std::clamp(m.color.a, 0.0f, 1.0f));
+        const glm::vec3 emissive = Linear(m.emissive) * std::max(m.emissiveIntensity, 0.0f);
+        glVertexAttrib3f(4, emissive.r, emissive.g, emissive.b);
+        glVertexAttrib4f(5, std::clamp(m.shininess, 1.0f, 256.0f), std::clamp(m.specular, 0.0f, 1.0f),
+                         m.unlit ? 1.0f : 0.0f, m.textureScale);
+    }
     const unsigned texture = textures.Get(m.texture);
     glUniform1i(_u.hasTexture, texture ? 1 : 0);
-    glUniform1f(_u.textureScale, m.textureScale);
     glBindTexture(GL_TEXTURE_2D, texture);
-    // Planes are seen from both sides; closed shapes only from outside.
-    if (d.shape.kind == MeshKind::Plane || d.shape.kind == MeshKind::Blob || m.color.a < 1.0f) {
+    if (d.twoSided || m.color.a < 1.0f) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
     }
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    _counts.Add(static_cast<uint64_t>(mesh.indexCount / 3));
+    meshes.BindInstances(mesh, g.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(g.count));
+    _counts.Add(static_cast<uint64_t>(mesh.indexCount / 3) * g.count);
 }
 
 void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, const RenderQuality& quality,
-                             const GlTargets& targets, GlMeshCache& meshes, GlTextureCache& textures) {
+                             const GlTargets& targets, GlMeshCache& meshes, GlTextureCache& textures,
+                             bool sky) {
     const Frustum frustum(setup.viewProj);
+    // A prop's radius over its distance, in pixels of the picture's height.
+    const float pixelsPerRadian =
+        0.5f * static_cast<float>(setup.pixels.y) /
+        std::tan(glm::radians(glm::clamp(setup.view->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const bool cullSmall = frame.shortcuts.smallPropCulling;
     _opaque.clear();
     _blended.clear();
     for (size_t i = 0; i < frame.draws.size(); ++i) {
@@ -278,15 +301,32 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, c
         if (!frustum.Sees(d.centre, d.radius)) {
             continue;
         }
+        const float distance = glm::length(d.centre - setup.position);
+        if (cullSmall && !d.merged && distance > d.radius) {
+            const bool tiny = d.radius / distance * pixelsPerRadian < quality.minPixelRadius;
+            const bool far = d.radius < quality.smallPropRadius && distance - d.radius > quality.drawDistance;
+            if (tiny || far) {
+                continue;
+            }
+        }
         if (d.material->color.a < 1.0f) {
-            _blended.emplace_back(-glm::length(d.centre - setup.position), i);
+            _blended.emplace_back(-distance, i);
         } else {
             _opaque.push_back(i);
         }
     }
-    // Fewer texture switches; the sort key is cheap and stable across frames.
-    std::stable_sort(_opaque.begin(), _opaque.end(), [&](size_t a, size_t b) {
-        return frame.draws[a].material->texture < frame.draws[b].material->texture;
+    // Props (near the camera, covering what lies behind them) before the merged scenery; equal
+    // looks side by side, so they share a call; fewer texture switches.
+    std::sort(_opaque.begin(), _opaque.end(), [&](size_t a, size_t b) {
+        const RenderDraw& da = frame.draws[a];
+        const RenderDraw& db = frame.draws[b];
+        if ((da.merged != nullptr) != (db.merged != nullptr)) {
+            return db.merged != nullptr;
+        }
+        if (da.material->texture != db.material->texture) {
+            return da.material->texture < db.material->texture;
+        }
+        return da.look != db.look ? da.look < db.look : a < b;
     });
     std::sort(_blended.begin(), _blended.end());
 
@@ -299,17 +339,31 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, c
     glCullFace(GL_BACK);
     // Camera views are mirrored (left-handed transforms): outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
-    for (size_t i : _opaque) {
-        SetLights(frame, frame.draws[i], setup, quality.lightsPerDraw);
-        DrawOne(frame.draws[i], meshes, textures);
+    MakeGroups(frame, _opaque, frame.shortcuts.instancing, meshes);
+    for (const Group& g : _groups) {
+        SetLights(frame, g.centre, g.radius, setup, quality.lightsPerDraw);
+        DrawGroup(frame, g, meshes, textures);
+    }
+    glDisable(GL_CULL_FACE);
+    if (sky) {
+        // Only where no opaque surface was drawn: the sky is the dearest pixel in the picture.
+        DrawSky(frame, setup);
+        _mesh.Use();
+        glEnable(GL_DEPTH_TEST);
     }
     if (!_blended.empty()) {
+        _order.clear();
+        for (const auto& [distance, i] : _blended) {
+            _order.push_back(i);
+        }
+        // Back to front: only neighbours of one look share a call.
+        MakeGroups(frame, _order, frame.shortcuts.instancing, meshes);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& [distance, i] : _blended) {
-            SetLights(frame, frame.draws[i], setup, quality.lightsPerDraw);
-            DrawOne(frame.draws[i], meshes, textures);
+        for (const Group& g : _groups) {
+            SetLights(frame, g.centre, g.radius, setup, quality.lightsPerDraw);
+            DrawGroup(frame, g, meshes, textures);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

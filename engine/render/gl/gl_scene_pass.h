@@ -39,27 +39,43 @@ class GlScenePass {
     bool ShadowsOn() const { return _shadowsOn; }
 
     void DrawSky(const RenderFrame& frame, const ViewSetup& setup);
+    // The opaque meshes, then the sky where they left the picture empty (when `sky`), then the
+    // blended ones back to front.
     void DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, const RenderQuality& quality,
-                    const GlTargets& targets, GlMeshCache& meshes, GlTextureCache& textures);
+                    const GlTargets& targets, GlMeshCache& meshes, GlTextureCache& textures, bool sky);
 
   private:
     struct MeshUniforms {
-        int model, normalMatrix, viewProj, lightViewProj, shadowNormalOffset;
-        int color, emissive, shininess, specular, unlit, hasTexture, texture, textureScale;
+        int viewProj, lightViewProj, shadowNormalOffset;
+        int hasTexture, texture;
         int cameraPos, sunDirection, sunColor, ambientSky, ambientGround, fogColor, fogDensity;
         int lightCount, lightPosRange, lightColorSpot, lightDirOuter, lightInner;
         int shadows, shadowMap, shadowTexel;
     };
+    // Consecutive draws of `order` drawn in one call: `count` instances from `first` in the
+    // instance list, with the sphere around all of them.
+    struct Group {
+        size_t draw = 0;
+        size_t first = 0;
+        size_t count = 0;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    // Groups `order` (sorted so that equal looks are neighbours when `instancing`) and uploads
+    // their model matrices.
+    void MakeGroups(const RenderFrame& frame, const std::vector<size_t>& order, bool instancing,
+                    GlMeshCache& meshes);
     void SetEnvironment(const RenderFrame& frame, const ViewSetup& setup, const GlTargets& targets);
-    void SetLights(const RenderFrame& frame, const RenderDraw& draw, const ViewSetup& setup, int limit);
-    void DrawOne(const RenderDraw& draw, GlMeshCache& meshes, GlTextureCache& textures);
+    void SetLights(const RenderFrame& frame, glm::vec3 centre, float radius, const ViewSetup& setup,
+                   int limit);
+    void DrawGroup(const RenderFrame& frame, const Group& group, GlMeshCache& meshes,
+                   GlTextureCache& textures);
 
     DrawCounts& _counts;
     GlProgram _mesh;
     GlProgram _shadow;
     GlProgram _sky;
     MeshUniforms _u{};
-    int _shadowModel = -1;
     int _shadowLightViewProj = -1;
     unsigned _skyVao = 0;
     bool _shadowsOn = false;
@@ -67,6 +83,9 @@ class GlScenePass {
     float _shadowNormalOffset = 0.0f;
     std::vector<size_t> _opaque;
     std::vector<std::pair<float, size_t>> _blended;
+    std::vector<size_t> _order;
+    std::vector<Group> _groups;
+    std::vector<glm::mat4> _instances;
     std::vector<std::pair<float, size_t>> _lightChoice;
 };
 

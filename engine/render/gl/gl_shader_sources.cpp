@@ -8,8 +8,13 @@ constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// The material: per vertex for merged scenery, one value for the whole call otherwise.
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmissive;
+// Shininess, specular strength, 1 for unlit, texture repeats per metre.
+layout(location = 5) in vec4 aSurface;
+// One per instance.
+layout(location = 6) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
@@ -17,11 +22,22 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
+flat out vec4 vColor;
+flat out vec3 vEmissive;
+flat out vec3 vSurface;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
-    vUv = aUv;
+    // Normals turn with the cofactor matrix, the inverse transpose up to a scale; a mirroring
+    // transform flips it.
+    mat3 m = mat3(aModel);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float side = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
+    vNormal = normalize(cofactor * aNormal * side);
+    vUv = aUv * aSurface.w;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    vSurface = aSurface.xyz;
     // Sampling the shadow a little off the surface keeps lit faces free of self-shadow acne.
     vShadow = uLightViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * world;
@@ -33,14 +49,11 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform float uShininess;
-uniform float uSpecular;
-uniform int uUnlit;
+flat in vec4 vColor;
+flat in vec3 vEmissive;
+flat in vec3 vSurface;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
-uniform float uTextureScale;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -79,13 +92,15 @@ float SunShadow() {
 }
 
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uHasTexture != 0) {
-        base *= texture(uTexture, vUv * uTextureScale);
+        base *= texture(uTexture, vUv);
     }
+    float shininess = vSurface.x;
+    float specularStrength = vSurface.y;
     vec3 color;
-    if (uUnlit != 0) {
-        color = base.rgb + uEmissive;
+    if (vSurface.z > 0.5) {
+        color = base.rgb + vEmissive;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) {
@@ -101,7 +116,7 @@ void main() {
             float shadow = SunShadow();
             diffuse += uSunColor * ndl * shadow;
             vec3 h = normalize(l + v);
-            specular += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * uSpecular * shadow;
+            specular += uSunColor * pow(max(dot(n, h), 0.0), shininess) * specularStrength * shadow;
         }
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toLight = uLightPosRange[i].xyz - vWorld;
@@ -123,9 +138,9 @@ void main() {
             vec3 radiance = uLightColorSpot[i].rgb * falloff;
             diffuse += radiance * lambert;
             vec3 h = normalize(ld + v);
-            specular += radiance * pow(max(dot(n, h), 0.0), uShininess) * uSpecular * step(0.0, dot(n, ld));
+            specular += radiance * pow(max(dot(n, h), 0.0), shininess) * specularStrength * step(0.0, dot(n, ld));
         }
-        color = base.rgb * diffuse + specular + uEmissive;
+        color = base.rgb * diffuse + specular + vEmissive;
     }
     // Over-bright light rolls off keeping its hue, so a gold coin in the headlights stays gold
     // instead of clipping to white.
@@ -142,10 +157,10 @@ void main() {
 
 constexpr std::string_view kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 6) in mat4 aModel;
 uniform mat4 uLightViewProj;
-uniform mat4 uModel;
 void main() {
-    gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0);
 }
 )";
 
@@ -161,7 +176,8 @@ out vec2 vNdc;
 void main() {
     vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
     vNdc = corners[gl_VertexID];
-    gl_Position = vec4(vNdc, 0.0, 1.0);
+    // On the far plane, so that it only fills what the meshes drawn before it left empty.
+    gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 

@@ -65,11 +65,31 @@ unsigned GlTextureCache::Load(const std::string& name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    if (_maxAnisotropy > 1.0f) {
-        // Roads seen at a grazing angle from the chase camera stay sharp instead of blurring.
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(_maxAnisotropy, 8.0f));
-    }
+    ApplyAnisotropy(id);
     return id;
+}
+
+void GlTextureCache::SetAnisotropy(float samples) {
+    if (samples == _anisotropy) {
+        return;
+    }
+    _anisotropy = samples;
+    for (const auto& [name, id] : _textures) {
+        if (id) {
+            glBindTexture(GL_TEXTURE_2D, id);
+            ApplyAnisotropy(id);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Roads seen at a grazing angle from the chase camera stay sharp instead of blurring; a software
+// rasteriser or a phone pays for every extra sample, so the quality level decides.
+void GlTextureCache::ApplyAnisotropy(unsigned) {
+    if (_maxAnisotropy > 1.0f) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        std::clamp(_anisotropy, 1.0f, _maxAnisotropy));
+    }
 }
 
 }  // namespace qm::engine::gl

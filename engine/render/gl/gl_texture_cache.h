@@ -25,6 +25,9 @@ class GlTextureCache {
 
     // The texture object, or 0 for none.
     unsigned Get(const std::string& name);
+    // Anisotropic filtering samples (1 for none), for every texture loaded and to come; at most what
+    // the driver offers.
+    void SetAnisotropy(float samples);
 
   private:
     unsigned Load(const std::string& name);
@@ -32,7 +35,10 @@ class GlTextureCache {
     ContentBytes _read;
     Log* _log;
     std::unordered_map<std::string, unsigned> _textures;
+    void ApplyAnisotropy(unsigned id);
+
     float _maxAnisotropy = -1.0f;
+    float _anisotropy = 1.0f;
 };
 
 }  // namespace qm::engine::gl

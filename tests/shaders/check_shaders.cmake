@@ -1,0 +1,18 @@
+# Compiles every exported shader stage with the reference compiler, for GLSL ES 3.00 (a phone) and
+# GLSL 3.30 core (the desktop). Fails on the first stage that does not compile, with its messages.
+execute_process(COMMAND ${EXPORT} ${DIR} RESULT_VARIABLE exported)
+if(NOT exported EQUAL 0)
+  message(FATAL_ERROR "exporting the shaders failed")
+endif()
+file(GLOB stages ${DIR}/*.vert ${DIR}/*.frag)
+list(LENGTH stages count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no shader was exported")
+endif()
+foreach(stage ${stages})
+  execute_process(COMMAND ${VALIDATOR} ${stage} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${stage} does not compile:\n${out}${err}")
+  endif()
+endforeach()
+message(STATUS "${count} shader stages compile")
