@@ -39,6 +39,7 @@ class Course:
         self.objective = objective
         self.items = []
         self.solution = []
+        self.reverse = []
         self.start = (0.0, 0.0, 0.0)
         self.target = None
 
@@ -54,8 +55,11 @@ class Course:
         self.target = (x, z, heading, label)
         return self
 
-    def path(self, *points):
+    def path(self, *points, reverse=()):
+        """The line a learner drives; `reverse` lists the legs (leg i ends at point i + 1) driven
+        backwards."""
         self.solution = list(points)
+        self.reverse = list(reverse)
         return self
 
     def decor(self, x, z, heading, label=""):
@@ -191,24 +195,24 @@ def parking_courses():
     c.path((0, 2), (0, 18), (1.5, 25), (4.5, 29), (9, 30))
     courses.append(c)
 
-    # 3. The same quarter turn to the other side, between two parked cars.
-    c = Course("Between two cars", "Park between the two cars")
+    # 3. Past the bay, a stop, and back into it the way an examiner asks for it.
+    c = Course("Reverse into the bay", "Drive past, then reverse in")
     c.spawn(0, 0, 0)
-    c.surface(-4, 24, 22, 54)
-    for i, z in enumerate((22.2, 25.1, 28.0, 30.9, 33.8, 36.7)):
+    c.surface(3, 24, 22, 54)
+    for i, z in enumerate((21.3, 24.2, 27.1, 30.0, 32.9, 35.8)):
+        label = str(i + 11)
         if i == 3:
-            c.bay(-9, z, -90, str(i + 11))
+            c.bay(9, z, 90, label)
         else:
-            c.decor(-9, z, -90, str(i + 11))
-    c.parked(-9, 28.0, -90, 0, "Saloon").parked(-9, 33.8, -90, 2).parked(-9, 22.2, -90, 1)
-    c.barrier((-12.2, 18), (-12.2, 42))
-    c.barrier((4.5, 0), (4.5, 46))
+            c.decor(9, z, 90, label)
+    c.parked(9, 24.2, -90, 0, "Saloon").parked(9, 35.8, -90, 2).parked(9, 21.3, -90, 1)
+    c.barrier((12.2, 18), (12.2, 40))
+    c.barrier((-6, 0), (-6, 46)).barrier((-6, 46), (12.2, 46))
     c.barrier((-4, -8), (4, -8))
     c.checkpoint(0, 14)
-    c.coin(2.4, 9).coin(2.6, 22).coin(-3.4, 37)
-    c.arrow(0, 10, 0).arrow(-1.8, 26, -45)
-    c.lamp(6.5, 30, -90)
-    c.path((0, 2), (0, 20), (-1.5, 26.5), (-4.5, 30), (-9, 30.9))
+    c.coin(-2.4, 9).coin(-3.4, 24).coin(4.6, 42)
+    c.arrow(0, 10, 0).arrow(-1, 31, -20).arrow(4, 30, 90)
+    c.path((0, 2), (0, 24), (-0.6, 32), (-2.4, 37), (-1.2, 33.6), (1.6, 31), (5, 30), (9, 30), reverse=(3, 4, 5, 6))
     courses.append(c)
 
     # 4. Angled bays: a row at 45 degrees to the aisle, entered in one smooth turn.
@@ -495,22 +499,22 @@ def parking_courses():
     c.path((0, 2), (0, 34), *arc(9, 34, 9, -90, 90, 6)[1:], (18, 20), (18, 16.5), (16.6, 14.8), (12.8, 13.8))
     courses.append(c)
 
-    # 19. A short gap at the kerb of a busy street: parked cars close ahead and behind.
-    c = Course("Tight kerbside gap", "Squeeze into the gap")
-    c.spawn(0, 0, 0)
-    c.surface(2, 26, 14, 64)
-    c.raised_kerb((7.0, -4), (7.0, 56))
-    c.line((-2.4, -4), (-2.4, 56), yellow=True)
-    c.parked(5.0, 10, 0, 0).parked(5.0, 16, 0, 3, "Saloon").parked(5.0, 22, 0, 1)
-    c.parked(5.0, 36.5, 0, 2, "Saloon").parked(5.0, 42.5, 0, 0)
-    c.add("parkedwall", a=(5.0, 7), b=(5.0, 24.3), reason=PARKED)
-    c.add("parkedwall", a=(5.0, 34.2), b=(5.0, 45), reason=PARKED)
-    c.bay(5.0, 29.3, 0, "P")
-    c.barrier((-4, -8), (4, -8)).barrier((-4, 0), (-4, 54))
-    c.checkpoint(0.6, 12)
-    c.coin(-1.6, 8).coin(0.4, 20).coin(-1.4, 40)
-    c.arrow(0.6, 6, 0).arrow(2.2, 25, 25)
-    c.path((0.6, 2), (0.6, 23), (2.6, 26.4), (5.0, 29.3))
+    # 19. A turn in the road: forward across, back, and forward out of the dead end, kerbs untouched.
+    c = Course("Three-point turn", "Turn round in three moves")
+    c.spawn(1.8, 0, 0)
+    c.surface(0, 18, 12, 52)
+    c.raised_kerb((-5, -6), (-5, 38)).raised_kerb((5, -6), (5, 38))
+    c.barrier((-5, 40), (5, 40), "You drove into the dead end's barrier")
+    c.line((0, -4), (0, 18))
+    c.add("gateposts", x=0, z=41.2, width=10)
+    c.bay(-2.4, 6, 180, "19")
+    c.barrier((-4, -8), (4, -8))
+    c.checkpoint(1.8, 14)
+    c.coin(2.6, 8).coin(0, 34).coin(-2.4, 16)
+    c.arrow(1.8, 10, 0).arrow(-1, 27, -45).arrow(-2.4, 16, 180)
+    c.lamp(6.2, 30, -90)
+    c.path((1.8, 2), (1.8, 20), (1.6, 22), (0.4, 23.6), (-1.2, 24.4), (-2.6, 24.6), (-1.0, 24.4), (0.6, 24.6),
+           (-0.8, 23), (-2.4, 19.5), (-2.4, 6), reverse=(5, 6))
     courses.append(c)
 
     # 20. The final test: a gate, a cone S-bend, a ramp to the deck and a barrier-guarded bay.

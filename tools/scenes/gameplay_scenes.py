@@ -442,7 +442,8 @@ def parking_level(number, course, time):
     sx, sz, sh = course.start
     waypoints = [r((px, level_height(course, px, pz), pz)) for px, pz in course.solution]
     comps = [
-        {"type": "SolutionPath", "fields": {"waypoints": waypoints}},
+        {"type": "SolutionPath", "fields": {"waypoints": waypoints, **(
+            {"reverseLegs": course.reverse} if course.reverse else {})}},
         {"type": "ParkingCutscene", "fields": {"_dollyCart": ref(ids[1], "PathCart"), "_cutsceneVCam": ref(ids[2]),
                                                "_startVCam": ref(ids[3]), "_canvasObj": ref(DRIVING_SCREEN)}},
         briefing(course.objective, number == 1),
