@@ -590,7 +590,8 @@ def town(time, free_roam):
                                 shadows=False))
     # Street lamps.
     for z in range(-60, 300, 26):
-        if all(abs(z - j) > 12 for j in junction_z):
+        # None in the car park's mouth (z 4 to 30).
+        if all(abs(z - j) > 12 for j in junction_z) and not 0 < z < 34:
             kids.append(tmpl("StreetLamp", "StreetLamp", (5.4, 0.14, z), 0, time=time))
     for zc in junction_z:
         for x in range(-120, 130, 30):
