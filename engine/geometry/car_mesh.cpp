@@ -206,6 +206,7 @@ void Loft(MeshData& mesh, const std::vector<Section>& sections) {
         return;
     }
     std::vector<std::vector<glm::vec3>> loops;
+    loops.reserve(sections.size());
     for (const Section& s : sections) {
         loops.push_back(Loop(s));
     }

@@ -84,7 +84,7 @@ std::optional<DateTime> ParseRoundTrip(std::string_view text, int localOffsetMin
         int64_t offsetHours = 0, offsetRest = 0;
         if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, offsetHours) ||
             !At(zone, 3, ':') || !Digits(zone, 4, 2, offsetRest) || offsetRest > 59 ||
-            offsetHours * 60 + offsetRest > 14 * 60) {
+            offsetHours * 60 + offsetRest > int64_t{14} * 60) {
             return std::nullopt;
         }
         offsetMinutes = static_cast<int>((offsetHours * 60 + offsetRest) * (zone[0] == '-' ? -1 : 1));

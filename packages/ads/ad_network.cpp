@@ -239,27 +239,27 @@ void AdNetwork::FetchFullScreen(AdFormat format, const std::string& unit, const 
     if (format == AdFormat::Banner) {
         format = AdFormat::Interstitial;  // a banner has a view of its own (CreateBanner)
     }
-    Request(
-        format, unit,
-        [this, format, unit, done = std::move(done)](std::optional<AdFault> fault, const AdDetails& details) {
-            if (fault) {
-                DeliverFromMain([done, fault] {
+    Request(format, unit,
+            [this, format, unit, done = std::move(done)](const std::optional<AdFault>& fault,
+                                                         const AdDetails& details) {
+                if (fault) {
+                    DeliverFromMain([done, fault] {
+                        if (done) {
+                            done(nullptr, fault);
+                        }
+                    });
+                    return;
+                }
+                const auto lifetime = std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(
+                    std::chrono::duration<double>(std::max(0.0f, Settings().adLifetimeSeconds)));
+                auto box = std::make_shared<std::unique_ptr<FullScreenAd>>(
+                    new FullScreenAd(*this, _alive, format, unit, details, _engine.Clock().Now() + lifetime));
+                DeliverFromMain([done, box] {
                     if (done) {
-                        done(nullptr, fault);
+                        done(std::move(*box), std::nullopt);
                     }
                 });
-                return;
-            }
-            const auto lifetime = std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(
-                std::chrono::duration<double>(std::max(0.0f, Settings().adLifetimeSeconds)));
-            auto box = std::make_shared<std::unique_ptr<FullScreenAd>>(
-                new FullScreenAd(*this, _alive, format, unit, details, _engine.Clock().Now() + lifetime));
-            DeliverFromMain([done, box] {
-                if (done) {
-                    done(std::move(*box), std::nullopt);
-                }
             });
-        });
 }
 
 void AdNetwork::AddStage(AdStage& stage) {

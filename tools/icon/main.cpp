@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
         const std::string side = std::to_string(size);
         std::string error;
         if (!WritePng(Straight(canvas),
-                      std::filesystem::path(out) / (side + "x" + side) / "apps" / (name + ".png"), error)) {
+                      std::filesystem::path(out) / std::string(side).append("x").append(side) / "apps" /
+                          (name + ".png"),
+                      error)) {
             std::cerr << "qm_icon: " << error << std::endl;
             return 1;
         }

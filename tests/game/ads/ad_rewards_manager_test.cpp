@@ -112,6 +112,7 @@ TEST_F(AdRewardsManagerTest, EveryEnabledListenerGrantsItsOwnReward) {
     };
     for (const Case& c : {Case{1, false, 100}, Case{2, false, 200}, Case{2, true, 100}}) {
         std::vector<game::AdRewardsManager*> managers;
+        managers.reserve(static_cast<size_t>(c.managers));
         for (int i = 0; i < c.managers; ++i) {
             managers.push_back(&MakeManager());
         }

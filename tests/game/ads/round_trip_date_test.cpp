@@ -13,7 +13,7 @@ using std::chrono::hours;
 using std::chrono::minutes;
 
 DateTime Utc(int y, unsigned m, unsigned d, int h = 0, int min = 0, int s = 0, int64_t ticks = 0) {
-    const std::chrono::sys_days day = std::chrono::year{y} / m / d;
+    const std::chrono::sys_days day = std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d};
     return DateTime(std::chrono::duration_cast<DateTicks>(day.time_since_epoch())) + hours(h) + minutes(min) +
            std::chrono::seconds(s) + DateTicks(ticks);
 }

@@ -45,7 +45,7 @@ class WeatherAmbienceTest : public GameplayFixture {
         heard.push_back(c == cue ? "play rain" : "play other");
         return AudioCueKey(++lastKey, c);
     }
-    bool Stop(AudioCueKey key) {
+    bool Stop(const AudioCueKey& key) {
         heard.push_back("stop " + std::to_string(key.Value));
         return true;
     }

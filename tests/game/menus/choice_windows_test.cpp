@@ -16,9 +16,10 @@ class ChoiceWindowsTest : public MenusFixture {
     std::vector<engine::Ref<engine::Button>> MakeChoices(engine::SceneObject& window, int count) {
         engine::SceneObject& row = MakeObject("Row", &window);
         std::vector<engine::Ref<engine::Button>> buttons;
+        buttons.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            buttons.emplace_back(
-                &MakeButton(row, "Choice" + std::to_string(i), {-450.0f + 300.0f * i, 0.0f}));
+            buttons.emplace_back(&MakeButton(row, "Choice" + std::to_string(i),
+                                             {-450.0f + 300.0f * static_cast<float>(i), 0.0f}));
         }
         return buttons;
     }

@@ -25,14 +25,19 @@ class LevelSelectionTest : public MenusFixture {
                      RectSpec{glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {1000.0f, 300.0f}});
         auto& scroll = view.Owner().Attach<engine::ScrollView>();
         view.Owner().Attach<engine::RectMask>();
-        engine::UiRect& content = MakeRect(
-            view.Owner(), "Content",
-            RectSpec{glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {200.0f * buttons, 260.0f}});
+        engine::UiRect& content = MakeRect(view.Owner(), "Content",
+                                           RectSpec{glm::vec2(0.5f),
+                                                    glm::vec2(0.5f),
+                                                    glm::vec2(0.5f),
+                                                    {},
+                                                    {200.0f * static_cast<float>(buttons), 260.0f}});
         scroll.content.Reset(&content);
         scroll.vertical = false;
         for (int i = 0; i < buttons; ++i) {
-            engine::Button& b = MakeButton(content.Owner(), "LevelButton" + std::to_string(i + 1),
-                                           {-100.0f * buttons + 100.0f + 200.0f * i, 0.0f}, {180.0f, 240.0f});
+            engine::Button& b = MakeButton(
+                content.Owner(), "LevelButton" + std::to_string(i + 1),
+                {-100.0f * static_cast<float>(buttons) + 100.0f + 200.0f * static_cast<float>(i), 0.0f},
+                {180.0f, 240.0f});
             engine::SceneObject& o = b.Owner();
             o.GetTransform().SetLocalScale(glm::vec3(1.0f));
             auto& level = o.Attach<game::LevelButton>();

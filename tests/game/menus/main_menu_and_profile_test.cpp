@@ -35,7 +35,7 @@ class FrontEndTest : public MenusFixture {
         engine::SceneObject& countries = MakeObject("Countries", &country->Owner());
         for (int i = 0; i < 4; ++i) {
             country->_countries.emplace_back(
-                &MakeButton(countries, "Country" + std::to_string(i), {200.0f * i, 0}));
+                &MakeButton(countries, "Country" + std::to_string(i), {200.0f * static_cast<float>(i), 0}));
         }
         country->_selectedImage.Reset(&MakeRect(country->Owner(), "CountryHighlight"));
         country->_mainMenu.Reset(&menu->Owner());
@@ -44,7 +44,7 @@ class FrontEndTest : public MenusFixture {
         engine::SceneObject& avatars = MakeObject("Avatars", &avatar->Owner());
         for (int i = 0; i < 3; ++i) {
             avatar->_avatars.emplace_back(
-                &MakeButton(avatars, "Avatar" + std::to_string(i), {200.0f * i, 0}));
+                &MakeButton(avatars, "Avatar" + std::to_string(i), {200.0f * static_cast<float>(i), 0}));
         }
         avatar->_selectedImage.Reset(&MakeRect(avatar->Owner(), "AvatarHighlight"));
         avatar->_infoPanel.Reset(&info->Owner());

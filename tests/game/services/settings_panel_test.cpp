@@ -60,8 +60,8 @@ class SettingsPanelTest : public UiFixture {
         engine::SceneObject& tabs =
             MakeRect(window, "Tabs", RectSpec{{}, {}, {}, {0, 300}, {900, 100}}).Owner();
         for (int i = 0; i < 3; ++i) {
-            tab.push_back(
-                &MakeButton(tabs, "Tab" + std::to_string(i), {-300.0f + 300.0f * i, 0.0f}, {280, 90}));
+            tab.push_back(&MakeButton(tabs, "Tab" + std::to_string(i),
+                                      {-300.0f + 300.0f * static_cast<float>(i), 0.0f}, {280, 90}));
         }
         highlight = &MakeImage(*tab[0]->Owner().Parent(), "Highlight").Owner();
         highlight->SetParent(&tab[0]->Owner(), false);

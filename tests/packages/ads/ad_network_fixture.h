@@ -50,14 +50,15 @@ class AdNetworkFixture : public EngineFixture {
     // Starts a load; `result` is filled in when the answer arrives.
     void Fetch(ads::AdFormat format, const std::string& unit, Loaded& result) {
         const int start = static_cast<int>(E().GetTime().FrameCount());
-        network->FetchFullScreen(
-            format, unit, ads::AdQuery{},
-            [this, &result, start](std::unique_ptr<ads::FullScreenAd> ad, std::optional<ads::AdFault> fault) {
-                result.ad = std::move(ad);
-                result.fault = fault;
-                result.answered = true;
-                result.answeredAtFrame = static_cast<int>(E().GetTime().FrameCount()) - start;
-            });
+        network->FetchFullScreen(format, unit, ads::AdQuery{},
+                                 [this, &result, start](std::unique_ptr<ads::FullScreenAd> ad,
+                                                        const std::optional<ads::AdFault>& fault) {
+                                     result.ad = std::move(ad);
+                                     result.fault = fault;
+                                     result.answered = true;
+                                     result.answeredAtFrame =
+                                         static_cast<int>(E().GetTime().FrameCount()) - start;
+                                 });
     }
     // A loaded advertisement, after the frames its load takes.
     std::unique_ptr<ads::FullScreenAd> Load(ads::AdFormat format,

@@ -70,7 +70,7 @@ TEST_F(AdNetworkFixture, LoadsAnswerAfterTheirLatencyOnTheThreadChosen) {
         const auto start = static_cast<int>(E().GetTime().FrameCount());
         network->FetchFullScreen(
             AdFormat::Rewarded, kHouseUnit, ads::AdQuery{},
-            [&, i, start](std::unique_ptr<ads::FullScreenAd>, std::optional<AdFault>) {
+            [&, i, start](std::unique_ptr<ads::FullScreenAd>, const std::optional<AdFault>&) {
                 heard[i] = {std::this_thread::get_id(), static_cast<int>(E().GetTime().FrameCount()) - start};
             });
         Frames(c.frames - 1);
