@@ -84,7 +84,7 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
     CLI::App cli(kDescription, "quillmark");
     cli.formatter(std::make_shared<HelpFormatter>());
     RunOptions options;
-    std::optional<std::string> frames, dataDir, contentDir, seed, scenario, size, firstFrameMark;
+    std::optional<std::string> frames, dataDir, contentDir, seed, scenario, size, firstFrameMark, frameStats;
 
     constexpr const char* kPlayer = "Player options";
     constexpr const char* kDeveloper = "Developer options";
@@ -128,6 +128,11 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
         ->group(kDeveloper);
     cli.add_option("--mark-first-frame", firstFrameMark,
                    "Write the wall-clock time the window first showed a frame (seconds since 1970) to FILE")
+        ->type_name("FILE")
+        ->group(kDeveloper);
+    cli.add_option("--frame-stats", frameStats,
+                   "On exit, write what the drawn frames cost (frames drawn a second, wall time, draw calls, "
+                   "triangles) to FILE")
         ->type_name("FILE")
         ->group(kDeveloper);
 
@@ -174,7 +179,7 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
                                       kMaxWindowSide, *size));
         }
     }
-    for (const auto* dir : {&dataDir, &contentDir, &scenario, &firstFrameMark}) {
+    for (const auto* dir : {&dataDir, &contentDir, &scenario, &firstFrameMark, &frameStats}) {
         if (*dir && (*dir)->empty()) {
             return Refuse("a path given on the command line is empty");
         }
@@ -184,6 +189,9 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
     }
     if (firstFrameMark) {
         options.firstFrameMark = *firstFrameMark;
+    }
+    if (frameStats) {
+        options.frameStats = *frameStats;
     }
     options.dataDir = ResolveDataDir(dataDir, environment);
     if (options.dataDir.empty()) {

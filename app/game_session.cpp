@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/frame_stats.h"
 #include "app/version.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
@@ -25,7 +26,19 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     CreateEngine();
 }
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+    WriteFrameStats();
+}
+
+void GameSession::WriteFrameStats() {
+    if (!_frameStats || !_options.frameStats) {
+        return;
+    }
+    if (!_frameStats->Write(*_options.frameStats)) {
+        _engine->GetLog().Warning("cannot write the frame figures to " + _options.frameStats->string());
+    }
+    _frameStats = nullptr;
+}
 
 void GameSession::CreateEngine() {
     engine::EngineOptions options;
@@ -47,10 +60,18 @@ bool GameSession::OpenDisplay(std::string& error) {
         return true;
     }
     _display = engine::OpenWindow(*_engine, *_options.window, error);
+    if (_display.render && _options.frameStats) {
+        _frameStats = &_engine->AddExtension(std::make_unique<FrameStatsRecorder>(*_display.render));
+    }
     return _display.render != nullptr;
 }
 
 bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    engine::PixelImage image;
+    return Capture(image, error) && engine::WritePng(image, file, error);
+}
+
+bool GameSession::Capture(engine::PixelImage& image, std::string& error) {
     if (!_display.render) {
         engine::WindowOptions offscreen;
         offscreen.width = 1920;
@@ -62,8 +83,10 @@ bool GameSession::SaveScreenshot(const std::filesystem::path& file, std::string&
             error = "no offscreen drawing context: " + why;
             return false;
         }
+        // Nobody sees this context: the frames between screenshots run at headless speed.
+        _display.render->SetFramesDrawn(false);
     }
-    return _display.render->SaveScreenshot(file, error);
+    return _display.render->Capture(image, error);
 }
 
 std::optional<std::chrono::system_clock::time_point> GameSession::FirstPresentTime() const {
@@ -97,6 +120,7 @@ void GameSession::Stop() {
     const engine::WallClock::TimePoint now = oldClock.Now();
     const int offset = oldClock.UtcOffsetMinutes(now);
 
+    WriteFrameStats();
     _engine->Shutdown();
     _display = {};
     for (engine::LogEntry& entry : _engine->GetLog().Captured()) {

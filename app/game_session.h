@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/pixel_image.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/open_window.h"
 
 namespace qm::app {
+
+class FrameStatsRecorder;
 
 struct SessionOptions {
     std::filesystem::path dataDir;
@@ -26,6 +29,8 @@ struct SessionOptions {
     bool realClock = false;
     // Set: every engine of the session draws into this window, opened before it boots.
     std::optional<engine::WindowOptions> window;
+    // Set: the drawn frames' costs are recorded and summed up into this file when the game stops.
+    std::optional<std::filesystem::path> frameStats;
 };
 
 // The game in this process: an engine on one data dir that can be started, stopped and
@@ -57,6 +62,8 @@ class GameSession {
     bool OpenDisplay(std::string& error);
     // Draws the current state into a PNG. A session without a window draws through a hidden
     // offscreen one at 1920×1080 (the headless UI size), opened at the first call.
+    // Draws the current state into `image`, through the offscreen context a screenshot opens.
+    bool Capture(engine::PixelImage& image, std::string& error);
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     bool HasDisplay() const { return _display.render != nullptr; }
     // A window a person can see, not the hidden offscreen context.
@@ -72,6 +79,7 @@ class GameSession {
 
   private:
     void CreateEngine();
+    void WriteFrameStats();
 
     SessionOptions _options;
     std::unique_ptr<engine::Engine> _engine;
@@ -79,6 +87,7 @@ class GameSession {
     std::vector<std::string> _earlierLog;
     bool _running = false;
     engine::DisplayParts _display;
+    const FrameStatsRecorder* _frameStats = nullptr;
 };
 
 }  // namespace qm::app

@@ -24,6 +24,7 @@ SessionOptions SessionFrom(const RunOptions& options) {
     session.dataDir = options.dataDir;
     session.contentDir = options.contentDir;
     session.seed = options.seed;
+    session.frameStats = options.frameStats;
     return session;
 }
 
@@ -135,7 +136,7 @@ int Program::RunScenario(const RunOptions& options, const std::filesystem::path&
         sessionOptions.realClock = false;
         session = std::make_unique<GameSession>(sessionOptions);
     }
-    out << fmt::format("scenario {} ({} steps)", file, scenario.steps.size()) << std::endl;
+    out << fmt::format("scenario {} ({} steps)", file, CountSteps(scenario.steps)) << std::endl;
     ScenarioRunner runner(*session, out);
     runner.SetScreenshotFolder(shotsDir);
     return runner.Run(scenario.steps);

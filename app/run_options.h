@@ -30,6 +30,8 @@ struct RunOptions {
     std::optional<WindowSize> size;
     // Where to write the wall-clock time of the first frame shown in the window (launch benchmarks).
     std::optional<std::filesystem::path> firstFrameMark;
+    // Where to write the drawn frames' figures when the game stops (window benchmarks).
+    std::optional<std::filesystem::path> frameStats;
     // The environment names a display server ($DISPLAY, $WAYLAND_DISPLAY) or a video driver
     // ($SDL_VIDEODRIVER). Without one SDL may still make a window that nobody can see.
     bool displayNamed = false;

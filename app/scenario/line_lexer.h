@@ -24,4 +24,7 @@ struct LexedLine {
 // \\; a # at the start of a word (outside quotes) begins a comment that runs to the end of the line.
 LexedLine LexLine(std::string_view line);
 
+// The line up to its comment (a # at the start of a word outside quotes), as written.
+std::string_view WithoutComment(std::string_view line);
+
 }  // namespace qm::app

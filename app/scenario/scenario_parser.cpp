@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/scenario/variables.h"
 #include "app/scenario/word_reader.h"
 #include "engine/input/key.h"
 
@@ -304,8 +305,8 @@ Step ParseWords(const std::vector<Token>& words) {
             step.seconds = r.Number("the seconds", 0.0, kMaxSeconds);
         }
         r.End();
-    } else if (command == "screenshot") {
-        step.kind = StepKind::Screenshot;
+    } else if (command == "screenshot" || command == "overview") {
+        step.kind = command == "screenshot" ? StepKind::Screenshot : StepKind::Overview;
         step.value = r.Any("the file");
         if (step.value.text.size() < 5 || step.value.text.substr(step.value.text.size() - 4) != ".png") {
             r.Fail("the file name ends in .png");
@@ -359,25 +360,361 @@ ScenarioParser::LineResult ScenarioParser::ParseLine(std::string_view line, int 
     return result;
 }
 
-Scenario ScenarioParser::Parse(std::string_view text) {
-    Scenario scenario;
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        ++lineNumber;
-        LineResult result = ParseLine(text.substr(start, end - start), lineNumber);
-        if (!result.error.empty()) {
-            scenario.errors.push_back({lineNumber, std::move(result.error)});
-        } else if (result.step) {
-            scenario.steps.push_back(std::move(*result.step));
-        }
-        if (end == text.size()) {
-            break;
-        }
-        start = end + 1;
+ScenarioParser::ForHeader ScenarioParser::ParseForHeader(const std::vector<Token>& words) {
+    WordReader r(words, "for");
+    r.Any("for");
+    ForHeader header;
+    header.name = r.Word("the variable");
+    if (!IsVariableName(header.name)) {
+        r.Fail(fmt::format("\"{}\" is not a variable name (a letter or _, then letters, digits and _)",
+                           header.name));
     }
-    return scenario;
+    r.OneOf("the word after the variable", {"in"});
+    const Token& range = r.Any("the range (FROM..TO)");
+    const size_t dots = range.quoted ? std::string::npos : range.text.find("..");
+    if (dots == std::string::npos) {
+        r.Fail(
+            fmt::format("\"{}\" is not a range: write FROM..TO (TO not included) or FROM..=TO", range.text));
+    }
+    const bool inclusive = dots + 2 < range.text.size() && range.text[dots + 2] == '=';
+    const std::vector<Token> bounds = {Token{range.text.substr(0, dots), false},
+                                       Token{range.text.substr(dots + (inclusive ? 3 : 2)), false}};
+    WordReader b(bounds, "for");
+    constexpr int64_t kLimit = int64_t{1} << 40;
+    header.from = b.Integer("the range's first value", -kLimit, kLimit);
+    header.to = b.Integer("the range's end", -kLimit, kLimit) + (inclusive ? 1 : 0);
+    r.End();
+    return header;
+}
+
+ScenarioParser::LetLine ScenarioParser::ParseLetLine(const std::vector<Token>& words) {
+    WordReader r(words, "let");
+    r.Any("let");
+    LetLine let;
+    let.text = Join(words);
+    let.name = r.Word("the variable");
+    if (!IsVariableName(let.name)) {
+        r.Fail(fmt::format("\"{}\" is not a variable name (a letter or _, then letters, digits and _)",
+                           let.name));
+    }
+    if (r.Remaining() == 1) {
+        let.value = r.Any("the value");
+        return let;
+    }
+    if (r.AtEnd() || !r.Rest().front().Is("field")) {
+        r.Any("the value");
+        r.Fail("a value of several words must be quoted (or read one with: let NAME field ...)");
+    }
+    r.Word("field");
+    const std::vector<Token> rest = r.Rest();
+    Condition& c = let.field;
+    if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {
+        c.kind = ConditionKind::AssetField;
+        c.subject = r.AssetPath();
+    } else {
+        c.kind = ConditionKind::Field;
+        c.subject = r.ObjectPath();
+        c.type = r.Word("the component type");
+    }
+    c.field = r.Word("the field");
+    r.End();
+    c.text = let.text;
+    return let;
+}
+
+namespace {
+
+// Reads lines into steps, block by block. Lines with variables are checked with sample values (a
+// table's rows, a range's first value, 0 for what is read from the game) so that a typo inside a
+// loop is found before anything runs; they are read again with the real values when they run.
+class BlockReader {
+  public:
+    explicit BlockReader(std::string_view text) {
+        size_t start = 0;
+        int number = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            _lines.push_back({++number, text.substr(start, end - start)});
+            if (end == text.size()) {
+                break;
+            }
+            start = end + 1;
+        }
+    }
+
+    Scenario Read() {
+        Scenario scenario;
+        Variables samples;
+        scenario.steps = Block(samples, nullptr);
+        scenario.errors = std::move(_errors);
+        std::stable_sort(scenario.errors.begin(), scenario.errors.end(),
+                         [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
+        return scenario;
+    }
+
+  private:
+    struct Line {
+        int number = 0;
+        std::string_view text;
+    };
+
+    void Error(int line, std::string message) {
+        for (const ScenarioError& e : _errors) {
+            if (e.line == line && e.message == message) {
+                return;
+            }
+        }
+        _errors.push_back({line, std::move(message)});
+    }
+
+    // The line's words with the sample values in place; nullopt (and an error) when that fails.
+    std::optional<std::vector<Token>> Words(const Line& line, const Variables& samples) {
+        const Expanded expanded = ExpandVariables(WithoutComment(line.text), samples);
+        if (!expanded.error.empty()) {
+            Error(line.number, expanded.error);
+            return std::nullopt;
+        }
+        LexedLine lexed = LexLine(expanded.text);
+        if (!lexed.error.empty()) {
+            Error(line.number, lexed.error);
+            return std::nullopt;
+        }
+        return std::move(lexed.tokens);
+    }
+
+    static std::string Head(const Line& line) {
+        const LexedLine raw = LexLine(WithoutComment(line.text));
+        return raw.tokens.empty() || raw.tokens.front().quoted ? std::string() : raw.tokens.front().text;
+    }
+
+    // Steps until the end of the text, or until `end` when `opener` (the line of a block's header)
+    // is given.
+    std::vector<Step> Block(Variables& samples, const Line* opener) {
+        std::vector<Step> steps;
+        while (_next < _lines.size()) {
+            const Line line = _lines[_next++];
+            const std::string head = Head(line);
+            if (head.empty() && !HasVariables(WithoutComment(line.text))) {
+                if (const std::string error = LexLine(line.text).error; !error.empty()) {
+                    Error(line.number, error);
+                }
+                continue;
+            }
+            if (head == "end") {
+                if (opener) {
+                    if (LexLine(WithoutComment(line.text)).tokens.size() > 1) {
+                        Error(line.number, "end stands alone on its line");
+                    }
+                    return steps;
+                }
+                Error(line.number, "end without a for or table above it");
+                continue;
+            }
+            if (head == "do") {
+                Error(line.number, "do without a table above it");
+                continue;
+            }
+            if (head == "for") {
+                steps.push_back(For(line, samples));
+                continue;
+            }
+            if (head == "table") {
+                steps.push_back(Table(line, samples));
+                continue;
+            }
+            if (head == "let") {
+                if (std::optional<Step> step = Let(line, samples)) {
+                    steps.push_back(std::move(*step));
+                }
+                continue;
+            }
+            if (std::optional<Step> step = Command(line, samples)) {
+                steps.push_back(std::move(*step));
+            }
+        }
+        if (opener) {
+            Error(opener->number, "this block has no end");
+        }
+        return steps;
+    }
+
+    std::optional<Step> Command(const Line& line, const Variables& samples) {
+        const bool deferred = HasVariables(WithoutComment(line.text));
+        std::string expanded(line.text);
+        if (deferred) {
+            const Expanded e = ExpandVariables(WithoutComment(line.text), samples);
+            if (!e.error.empty()) {
+                Error(line.number, e.error);
+                return std::nullopt;
+            }
+            expanded = e.text;
+        }
+        ScenarioParser::LineResult result = ScenarioParser::ParseLine(expanded, line.number);
+        if (!result.error.empty()) {
+            Error(line.number, result.error);
+            return std::nullopt;
+        }
+        if (!result.step) {
+            return std::nullopt;
+        }
+        if (!deferred) {
+            return std::move(result.step);
+        }
+        Step step;
+        step.kind = StepKind::Deferred;
+        step.line = line.number;
+        step.source = std::string(WithoutComment(line.text));
+        step.text = result.step->text;
+        return step;
+    }
+
+    std::optional<Step> Let(const Line& line, Variables& samples) {
+        const std::optional<std::vector<Token>> words = Words(line, samples);
+        if (!words) {
+            return std::nullopt;
+        }
+        try {
+            const ScenarioParser::LetLine let = ScenarioParser::ParseLetLine(*words);
+            samples.Set(let.name, let.value ? let.value->text : "0");
+            Step step;
+            step.kind = StepKind::Let;
+            step.line = line.number;
+            step.name = let.name;
+            step.source = std::string(WithoutComment(line.text));
+            step.text = Join(*words);
+            return step;
+        } catch (const ScenarioSyntaxError& e) {
+            Error(line.number, e.message);
+            return std::nullopt;
+        }
+    }
+
+    Step For(const Line& line, Variables& samples) {
+        Step step;
+        step.kind = StepKind::For;
+        step.line = line.number;
+        step.source = std::string(WithoutComment(line.text));
+        std::string sample = "0";
+        if (const std::optional<std::vector<Token>> words = Words(line, samples)) {
+            step.text = Join(*words);
+            try {
+                const ScenarioParser::ForHeader header = ScenarioParser::ParseForHeader(*words);
+                step.name = header.name;
+                sample = std::to_string(header.from);
+            } catch (const ScenarioSyntaxError& e) {
+                Error(line.number, e.message);
+            }
+        }
+        samples.Push();
+        if (!step.name.empty()) {
+            samples.Set(step.name, sample);
+        }
+        step.body = Block(samples, &line);
+        samples.Pop();
+        return step;
+    }
+
+    Step Table(const Line& line, Variables& samples) {
+        Step step;
+        step.kind = StepKind::Table;
+        step.line = line.number;
+        if (const std::optional<std::vector<Token>> words = Words(line, samples)) {
+            step.text = Join(*words);
+            for (size_t i = 1; i < words->size(); ++i) {
+                const Token& column = (*words)[i];
+                if (column.quoted || !IsVariableName(column.text)) {
+                    Error(line.number,
+                          fmt::format("\"{}\" is not a column name (a letter or _, then letters, "
+                                      "digits and _)",
+                                      column.text));
+                } else if (std::find(step.columns.begin(), step.columns.end(), column.text) !=
+                           step.columns.end()) {
+                    Error(line.number, fmt::format("the column \"{}\" is named twice", column.text));
+                } else {
+                    step.columns.push_back(column.text);
+                }
+            }
+            if (words->size() == 1) {
+                Error(line.number, "a table names its columns: table NAME ...");
+            }
+        }
+        // Rows up to `do`.
+        bool open = false;
+        while (_next < _lines.size()) {
+            const Line row = _lines[_next++];
+            const std::string head = Head(row);
+            if (head == "do") {
+                open = true;
+                break;
+            }
+            if (head == "end") {
+                Error(row.number, "a table's rows are followed by do, then the lines to run for each row");
+                return step;
+            }
+            const std::optional<std::vector<Token>> values = Words(row, samples);
+            if (!values || values->empty()) {
+                continue;
+            }
+            if (values->size() != step.columns.size()) {
+                Error(row.number, fmt::format("a row of {} value(s) for {} column(s)", values->size(),
+                                              step.columns.size()));
+                continue;
+            }
+            Step::Row r;
+            r.line = row.number;
+            r.source = std::string(WithoutComment(row.text));
+            step.rows.push_back(std::move(r));
+        }
+        if (!open) {
+            Error(line.number, "this table has no do and end");
+            return step;
+        }
+        if (step.rows.empty()) {
+            Error(line.number, "this table has no rows");
+        }
+        // The body is read once for each row, so that a value that does not fit a line is found.
+        const size_t bodyStart = _next;
+        size_t bodyEnd = bodyStart;
+        const size_t rounds = std::max<size_t>(step.rows.size(), 1);
+        for (size_t i = 0; i < rounds; ++i) {
+            _next = bodyStart;
+            samples.Push();
+            std::vector<Token> values;
+            if (i < step.rows.size()) {
+                const Line row{step.rows[i].line, step.rows[i].source};
+                values = Words(row, samples).value_or(std::vector<Token>{});
+            }
+            for (size_t c = 0; c < step.columns.size(); ++c) {
+                samples.Set(step.columns[c], c < values.size() ? values[c].text : "0");
+            }
+            std::vector<Step> body = Block(samples, &line);
+            samples.Pop();
+            if (i == 0) {
+                step.body = std::move(body);
+            }
+            bodyEnd = _next;
+        }
+        _next = bodyEnd;
+        return step;
+    }
+
+    std::vector<Line> _lines;
+    size_t _next = 0;
+    std::vector<ScenarioError> _errors;
+};
+
+}  // namespace
+
+size_t CountSteps(const std::vector<Step>& steps) {
+    size_t count = 0;
+    for (const Step& step : steps) {
+        count += 1 + CountSteps(step.body);
+    }
+    return count;
+}
+
+Scenario ScenarioParser::Parse(std::string_view text) {
+    return BlockReader(text).Read();
 }
 
 }  // namespace qm::app

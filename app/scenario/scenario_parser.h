@@ -28,6 +28,27 @@ class ScenarioParser {
     static Condition ParseCondition(const std::vector<Token>& words, const std::string& command);
 
     static constexpr double kDefaultTimeoutSeconds = 30.0;
+
+    // The header of a for block once its variables are replaced: `for NAME in FROM..TO` (TO not
+    // included) or `for NAME in FROM..=TO`. Throws ScenarioSyntaxError.
+    struct ForHeader {
+        std::string name;
+        int64_t from = 0;
+        int64_t to = 0;  // one past the last round
+    };
+    static ForHeader ParseForHeader(const std::vector<Token>& words);
+
+    // A let line once its variables are replaced: `let NAME VALUE`, or `let NAME field PATH TYPE
+    // FIELD` / `let NAME field asset:PATH FIELD`, read when the line runs. Throws ScenarioSyntaxError.
+    struct LetLine {
+        std::string name;
+        // The line as it stands with its variables' values.
+        std::string text;
+        std::optional<Token> value;
+        // Field or AssetField, when the value is read from the game.
+        Condition field;
+    };
+    static LetLine ParseLetLine(const std::vector<Token>& words);
 };
 
 // A malformed line; the message says what was expected.

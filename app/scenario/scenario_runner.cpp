@@ -12,6 +12,7 @@
 #include "app/scenario/condition_evaluator.h"
 #include "app/scenario/object_lookup.h"
 #include "app/scenario/reflected_access.h"
+#include "app/scenario/scenario_parser.h"
 #include "app/stop_signals.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -67,21 +68,186 @@ int ScenarioRunner::Run(const std::vector<Step>& steps) {
 }
 
 int ScenarioRunner::RunSteps(const std::vector<Step>& steps) {
+    Variables variables;
+    _ran = 0;
+    if (!RunBlock(steps, variables)) {
+        return 1;
+    }
+    _out << fmt::format("scenario passed: {} steps", _ran) << std::endl;
+    return 0;
+}
+
+bool ScenarioRunner::RunOne(const Step& step) {
+    StopIfAsked();
+    ++_ran;
+    _out << fmt::format("[{}] {}", step.line, PrintableText(step.text)) << std::endl;
+    const Failure failure = Execute(step);
+    if (failure.seen.empty()) {
+        return true;
+    }
+    _out << fmt::format("FAILED at line {}: {}\n", step.line, PrintableText(step.text));
+    if (!failure.expected.empty()) {
+        _out << fmt::format("  expected: {}\n", PrintableText(failure.expected));
+    }
+    _out << fmt::format("  seen: {}", PrintableText(failure.seen)) << std::endl;
+    return false;
+}
+
+bool ScenarioRunner::Refuse(int line, const std::string& text, const std::string& seen) {
+    _out << fmt::format("FAILED at line {}: {}\n  seen: {}", line, PrintableText(text), PrintableText(seen))
+         << std::endl;
+    return false;
+}
+
+std::optional<std::vector<Token>> ScenarioRunner::WordsNow(int line, const std::string& source,
+                                                           const Variables& variables) {
+    const Expanded expanded = ExpandVariables(source, variables);
+    if (!expanded.error.empty()) {
+        Refuse(line, source, expanded.error);
+        return std::nullopt;
+    }
+    LexedLine lexed = LexLine(expanded.text);
+    if (!lexed.error.empty()) {
+        Refuse(line, expanded.text, lexed.error);
+        return std::nullopt;
+    }
+    return std::move(lexed.tokens);
+}
+
+std::optional<std::string> ScenarioRunner::LetValue(const Step& step, const Variables& variables) {
+    const std::optional<std::vector<Token>> words = WordsNow(step.line, step.source, variables);
+    if (!words) {
+        return std::nullopt;
+    }
+    ScenarioParser::LetLine let;
+    try {
+        let = ScenarioParser::ParseLetLine(*words);
+    } catch (const ScenarioSyntaxError& e) {
+        Refuse(step.line, step.source, e.message);
+        return std::nullopt;
+    }
+    ++_ran;
+    _out << fmt::format("[{}] {}", step.line, PrintableText(let.text)) << std::endl;
+    if (let.value) {
+        return let.value->text;
+    }
+    if (!_session.IsRunning()) {
+        Refuse(step.line, let.field.text, "the game is not running (add start)");
+        return std::nullopt;
+    }
+    ReflectedAccess access(_session.GetEngine());
+    const Condition& c = let.field;
+    const FieldLookup lookup = c.kind == ConditionKind::Field
+                                   ? access.ComponentField(c.subject, c.type, c.field)
+                                   : access.AssetField(c.subject, c.field);
+    if (!lookup.slot) {
+        Refuse(step.line, let.field.text, lookup.error);
+        return std::nullopt;
+    }
+    const engine::JsonValue value = access.Read(*lookup.slot);
+    const std::string text = value.IsString() ? value.string : engine::WriteJson(value);
+    _out << fmt::format("  {} = {}", let.name, PrintableText(text)) << std::endl;
+    return text;
+}
+
+bool ScenarioRunner::RunBlock(const std::vector<Step>& steps, Variables& variables) {
     for (const Step& step : steps) {
         StopIfAsked();
-        _out << fmt::format("[{}] {}", step.line, PrintableText(step.text)) << std::endl;
-        const Failure failure = Execute(step);
-        if (!failure.seen.empty()) {
-            _out << fmt::format("FAILED at line {}: {}\n", step.line, PrintableText(step.text));
-            if (!failure.expected.empty()) {
-                _out << fmt::format("  expected: {}\n", PrintableText(failure.expected));
+        switch (step.kind) {
+            case StepKind::Deferred: {
+                const Expanded expanded = ExpandVariables(step.source, variables);
+                if (!expanded.error.empty()) {
+                    return Refuse(step.line, step.source, expanded.error);
+                }
+                ScenarioParser::LineResult line = ScenarioParser::ParseLine(expanded.text, step.line);
+                if (!line.error.empty()) {
+                    return Refuse(step.line, expanded.text, line.error);
+                }
+                if (line.step && !RunOne(*line.step)) {
+                    return false;
+                }
+                break;
             }
-            _out << fmt::format("  seen: {}", PrintableText(failure.seen)) << std::endl;
-            return 1;
+            case StepKind::Let: {
+                const std::optional<std::string> value = LetValue(step, variables);
+                if (!value) {
+                    return false;
+                }
+                variables.Set(step.name, *value);
+                break;
+            }
+            case StepKind::For: {
+                const std::optional<std::vector<Token>> words = WordsNow(step.line, step.source, variables);
+                if (!words) {
+                    return false;
+                }
+                ScenarioParser::ForHeader header;
+                try {
+                    header = ScenarioParser::ParseForHeader(*words);
+                } catch (const ScenarioSyntaxError& e) {
+                    return Refuse(step.line, step.source, e.message);
+                }
+                ++_ran;
+                _out << fmt::format("[{}] for {} in {}..{}: {} round(s)", step.line, header.name, header.from,
+                                    header.to, std::max<int64_t>(header.to - header.from, 0))
+                     << std::endl;
+                for (int64_t i = header.from; i < header.to; ++i) {
+                    _out << fmt::format("[{}] {} = {}", step.line, header.name, i) << std::endl;
+                    variables.Push();
+                    variables.Set(header.name, std::to_string(i));
+                    const bool passed = RunBlock(step.body, variables);
+                    variables.Pop();
+                    if (!passed) {
+                        _out << fmt::format("  in the round {} = {} of the for at line {}", header.name, i,
+                                            step.line)
+                             << std::endl;
+                        return false;
+                    }
+                }
+                break;
+            }
+            case StepKind::Table: {
+                ++_ran;
+                _out << fmt::format("[{}] {}: {} row(s)", step.line, PrintableText(step.text),
+                                    step.rows.size())
+                     << std::endl;
+                for (const Step::Row& row : step.rows) {
+                    const std::optional<std::vector<Token>> values =
+                        WordsNow(row.line, row.source, variables);
+                    if (!values) {
+                        return false;
+                    }
+                    if (values->size() != step.columns.size()) {
+                        return Refuse(row.line, row.source,
+                                      fmt::format("a row of {} value(s) for {} column(s)", values->size(),
+                                                  step.columns.size()));
+                    }
+                    std::string described;
+                    variables.Push();
+                    for (size_t c = 0; c < step.columns.size(); ++c) {
+                        variables.Set(step.columns[c], (*values)[c].text);
+                        described +=
+                            fmt::format("{}{} = {}", c ? ", " : "", step.columns[c], (*values)[c].text);
+                    }
+                    _out << fmt::format("[{}] {}", row.line, PrintableText(described)) << std::endl;
+                    const bool passed = RunBlock(step.body, variables);
+                    variables.Pop();
+                    if (!passed) {
+                        _out << fmt::format("  in the row at line {}: {}", row.line, PrintableText(described))
+                             << std::endl;
+                        return false;
+                    }
+                }
+                break;
+            }
+            default:
+                if (!RunOne(step)) {
+                    return false;
+                }
+                break;
         }
     }
-    _out << fmt::format("scenario passed: {} steps", steps.size()) << std::endl;
-    return 0;
+    return true;
 }
 
 ScenarioRunner::Failure ScenarioRunner::Start() {
@@ -244,13 +410,30 @@ void ScenarioRunner::Frame(bool pace) {
     std::this_thread::sleep_until(_nextFrame);
 }
 
+std::filesystem::path ScenarioRunner::ShotPath(const std::string& file) const {
+    const std::filesystem::path given(file);
+    return given.is_relative() && !_shotsFolder.empty() ? _shotsFolder / given : given;
+}
+
+ScenarioRunner::Failure ScenarioRunner::Overview(const std::string& file) {
+    if (!_overview) {
+        _overview = std::make_unique<LevelOverview>(_session);
+    }
+    const std::filesystem::path target = ShotPath(file);
+    std::string done;
+    const std::string error = _overview->Draw(target, &done);
+    if (!error.empty()) {
+        return {{}, error};
+    }
+    _out << "  " << done << std::endl;
+    return {};
+}
+
 ScenarioRunner::Failure ScenarioRunner::Screenshot(const std::string& file) {
     if (!_session.IsRunning()) {
         return {{}, "the game is not running (add start)"};
     }
-    const std::filesystem::path given(file);
-    const std::filesystem::path target =
-        given.is_relative() && !_shotsFolder.empty() ? _shotsFolder / given : given;
+    const std::filesystem::path target = ShotPath(file);
     std::string error;
     if (!_session.SaveScreenshot(target, error)) {
         return {{}, fmt::format("cannot save the screenshot {}: {}", target.string(), error)};
@@ -380,6 +563,8 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
             return Autopilot(step.path);
         case StepKind::Screenshot:
             return Screenshot(step.value.text);
+        case StepKind::Overview:
+            return Overview(step.value.text);
         case StepKind::Play:
             return Play(step.seconds);
         case StepKind::Invoke:
@@ -423,6 +608,11 @@ ScenarioRunner::Failure ScenarioRunner::Execute(const Step& step) {
         case StepKind::AdsClose:
         case StepKind::AdsEarn:
             return Advertising(step);
+        case StepKind::Deferred:
+        case StepKind::Let:
+        case StepKind::For:
+        case StepKind::Table:
+            return {{}, "a block or a line with variables runs only inside its scenario"};
     }
     return {{}, "unknown command"};
 }

@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/scenario/level_overview.h"
 #include "app/scenario/step.h"
+#include "app/scenario/variables.h"
 
 namespace qm::app {
 
@@ -37,6 +41,17 @@ class ScenarioRunner {
         std::string seen;      // what was seen, or the error
     };
     int RunSteps(const std::vector<Step>& steps);
+    // Runs a block with the variables it sees; false at the first failed step, which is reported.
+    bool RunBlock(const std::vector<Step>& steps, Variables& variables);
+    // One command, echoed; false (and the failure reported) when it fails.
+    bool RunOne(const Step& step);
+    // Reports a step that failed before it could run (a value that did not fit its line).
+    bool Refuse(int line, const std::string& text, const std::string& seen);
+    // The words of a line as it stands with the variables' values now, or an error.
+    std::optional<std::vector<Token>> WordsNow(int line, const std::string& source,
+                                               const Variables& variables);
+    // The value a `let` binds: its text, or the field it reads.
+    std::optional<std::string> LetValue(const Step& step, const Variables& variables);
     // Empty `seen` means the step passed.
     Failure Execute(const Step& step);
     Failure RunFrames(int64_t frames);
@@ -52,6 +67,10 @@ class ScenarioRunner {
     // object at `path`; returns at once while the car drives on in later frames.
     Failure Autopilot(const std::string& path);
     Failure Screenshot(const std::string& file);
+    // The playing level from above with its course drawn over it, and its section in the folder's
+    // README.md.
+    Failure Overview(const std::string& file);
+    std::filesystem::path ShotPath(const std::string& file) const;
     // The ads commands: fill, latency, a forced failure, closing or earning the advertisement on screen.
     Failure Advertising(const Step& step);
     // One frame; paced to the wall clock when `pace` (or the session runs on the real clock), so
@@ -66,6 +85,8 @@ class ScenarioRunner {
     std::ostream& _out;
     std::filesystem::path _shotsFolder;
     std::chrono::steady_clock::time_point _nextFrame{};
+    size_t _ran = 0;
+    std::unique_ptr<LevelOverview> _overview;
 };
 
 }  // namespace qm::app

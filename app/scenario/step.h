@@ -69,6 +69,7 @@ enum class StepKind {
     Key,             // name (key), value (tap, down or up)
     Autopilot,       // path (empty: the active level's solution path)
     Screenshot,      // value (file)
+    Overview,        // value (file)
     Play,            // seconds (0: until the window closes)
     SetField,        // path, type, name (field), value
     SetAssetField,   // path (asset), name (field), value
@@ -78,6 +79,12 @@ enum class StepKind {
     AdsFail,         // name (advertisement format)
     AdsClose,
     AdsEarn,
+    // A line that uses variables: `source` is read into its command when it runs, with the values
+    // the variables have then.
+    Deferred,
+    Let,    // name (variable), source (the value) or condition (a field to read when it runs)
+    For,    // name (variable), source (the header), body
+    Table,  // columns, rows, body
 };
 
 // One command of a scenario. Which members mean something depends on the kind (see StepKind).
@@ -96,7 +103,21 @@ struct Step {
     bool flag = false;
     IsoTime time;
     Condition condition;
+    // The line as written, variables and all (Deferred, Let, For); empty for a line without any.
+    std::string source;
+    // The lines inside a for or table block.
+    std::vector<Step> body;
+    // A table's column names and its rows, each as written (one value a column) with its line.
+    std::vector<std::string> columns;
+    struct Row {
+        int line = 0;
+        std::string source;
+    };
+    std::vector<Row> rows;
 };
+
+// Every command a block of steps holds, blocks opened (a for or table header counts as one).
+size_t CountSteps(const std::vector<Step>& steps);
 
 struct ScenarioError {
     int line = 0;

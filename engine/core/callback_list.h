@@ -70,7 +70,7 @@ class CallbackList<R(Args...)> {
 
     // With an `owner`, the function is dropped silently once that object is destroyed.
     CallbackHandle Add(std::function<R(Args...)> call, const Object* owner = nullptr) {
-        auto entry = std::make_unique<Entry>();
+        std::unique_ptr<Entry> entry = NewEntry();
         entry->handle = ++_lastHandle;
         entry->call = std::move(call);
         if (owner) {
@@ -129,7 +129,7 @@ class CallbackList<R(Args...)> {
         // For Unsubscribe: who and which operation.
         const void* receiver = nullptr;
         const std::type_info* operationType = nullptr;
-        unsigned char operation[2 * sizeof(void*)] = {};
+        alignas(void*) unsigned char operation[2 * sizeof(void*)] = {};
         const Component* component = nullptr;
         std::weak_ptr<LifeToken> life;
         bool tracked = false;
@@ -185,12 +185,19 @@ class CallbackList<R(Args...)> {
             return;
         }
         auto* self = const_cast<std::remove_const_t<T>*>(receiver);
-        auto entry = std::make_unique<Entry>();
+        std::unique_ptr<Entry> entry = NewEntry();
         entry->handle = ++_lastHandle;
-        entry->call = [self, operation](Args... args) -> R { return (self->*operation)(args...); };
         entry->receiver = static_cast<const void*>(receiver);
         entry->operationType = &typeid(Op);
         std::memcpy(entry->operation, &operation, sizeof(Op));
+        // The call reads the operation from its entry, which stays put: two pointers fit inside the
+        // function object, so subscribing allocates nothing once an entry is at hand.
+        const unsigned char* stored = entry->operation;
+        entry->call = [self, stored](Args... args) -> R {
+            Op op;
+            std::memcpy(&op, stored, sizeof(Op));
+            return (self->*op)(args...);
+        };
         if constexpr (std::is_base_of_v<Object, T>) {
             entry->life = static_cast<const Object*>(receiver)->Life();
             entry->tracked = true;
@@ -220,15 +227,40 @@ class CallbackList<R(Args...)> {
         entry.removed = true;
         Compact();
     }
-    // Erased only once the outermost raise ends, so a running raise keeps its indices.
+    // Erased only once the outermost raise ends, so a running raise keeps its indices. A few
+    // removed entries are kept for reuse: a list that callers join and leave over and over (a
+    // sound's finish) then allocates nothing.
     void Compact() {
-        if (_raising == 0) {
-            std::erase_if(_entries, [](const auto& e) { return e->removed; });
+        if (_raising != 0) {
+            return;
         }
+        size_t kept = 0;
+        for (size_t i = 0; i < _entries.size(); ++i) {
+            if (!_entries[i]->removed) {
+                if (kept != i) {
+                    _entries[kept] = std::move(_entries[i]);
+                }
+                ++kept;
+            } else if (_spare.size() < kSpareEntries) {
+                *_entries[i] = Entry{};
+                _spare.push_back(std::move(_entries[i]));
+            }
+        }
+        _entries.resize(kept);
+    }
+    std::unique_ptr<Entry> NewEntry() {
+        if (_spare.empty()) {
+            return std::make_unique<Entry>();
+        }
+        std::unique_ptr<Entry> entry = std::move(_spare.back());
+        _spare.pop_back();
+        return entry;
     }
 
+    static constexpr size_t kSpareEntries = 8;
     const char* _name;
     std::vector<std::unique_ptr<Entry>> _entries;
+    std::vector<std::unique_ptr<Entry>> _spare;
     CallbackHandle _lastHandle = 0;
     int _raising = 0;
 };

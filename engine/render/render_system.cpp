@@ -31,6 +31,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/tree_order.h"
+#include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw_item.h"
@@ -348,8 +349,9 @@ void RenderSystem::SetOverlay(std::function<void()> draw, std::function<bool()> 
 }
 
 // Equal signatures mean an identical picture: what is drawn, where, and every reflected field of it,
-// so a field added to a drawn component or graphic takes part without being listed here.
-uint64_t RenderSystem::Signature() {
+// so a field added to a drawn component or graphic takes part without being listed here. The scene
+// and the UI are hashed apart, so that motion in the scene alone can be drawn at a lower rate.
+uint64_t RenderSystem::SceneSignature() {
     ValueDigest h;
     h.Add(_renderer->DrawableSize());
     h.Add(_qualityLevel);
@@ -363,6 +365,12 @@ uint64_t RenderSystem::Signature() {
         }
     }
     h.Add(reinterpret_cast<uintptr_t>(_activeLighting ? _activeLighting : _anyLighting));
+    return h.Value();
+}
+
+uint64_t RenderSystem::UiSignature() {
+    ValueDigest h;
+    h.Add(_renderer->DrawableSize());
     if (_ui) {
         const std::vector<UiDrawItem>& items = _ui->DrawList();
         h.Add(items.size());
@@ -385,26 +393,41 @@ uint64_t RenderSystem::Signature() {
 }
 
 void RenderSystem::OnRender() {
+    if (!_framesDrawn) {
+        _stats = RenderStats{};
+        ++_skipped;
+        return;
+    }
     const int64_t gatherStart = ThreadCpuNs();
     ApplyQuality();
     Gather();
-    const uint64_t signature = Signature();
+    const uint64_t sceneSignature = SceneSignature();
+    const uint64_t uiSignature = UiSignature();
     // Falling particles change every frame; they are not hashed one by one. An open overlay shows
     // live figures.
-    const bool animated = !_frame.particles.empty() || (_overlayVisible && _overlayVisible());
-    if (_overlayVisible && !_overlayVisible() && _overlayWasVisible) {
+    const bool overlayShown = _overlayVisible && _overlayVisible();
+    const bool sceneChanged = !_frame.particles.empty() || sceneSignature != _lastSceneSignature;
+    const bool uiChanged = overlayShown || uiSignature != _lastUiSignature;
+    if (_overlayVisible && !overlayShown && _overlayWasVisible) {
         _forceRedraw = true;
     }
-    _overlayWasVisible = _overlayVisible && _overlayVisible();
+    _overlayWasVisible = overlayShown;
     _stats = RenderStats{};
     const int64_t submitStart = ThreadCpuNs();
     _stats.gatherCpuNs = submitStart - gatherStart;
-    if (!_forceRedraw && !animated && signature == _lastSignature) {
+    const double now = _engine.GetTime().RealTime();
+    // A scene change waits for its turn; it is drawn then, since its signature is kept until drawn.
+    // The small allowance keeps a 30-a-second rate from slipping to 20 when frames come at 60.
+    const bool sceneWaits =
+        _sceneRedrawRate > 0.0f && now - _lastDrawnRealTime < 1.0 / _sceneRedrawRate - 0.25 / 60.0;
+    if (!_forceRedraw && !uiChanged && (!sceneChanged || sceneWaits)) {
         ++_skipped;
         return;
     }
     _forceRedraw = false;
-    _lastSignature = signature;
+    _lastSceneSignature = sceneSignature;
+    _lastUiSignature = uiSignature;
+    _lastDrawnRealTime = now;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point submitWallStart = Clock::now();
     PaintUi();

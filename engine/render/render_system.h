@@ -44,6 +44,18 @@ class RenderSystem final : public EngineExtension {
 
     // Draws the next frame even if nothing changed (window exposed, resized).
     void RequestRedraw() { _forceRedraw = true; }
+    // A frame whose only change is in the 3D scene (its UI and overlay unchanged) is drawn only once
+    // 1 / `perSecond` of real time has passed since the last drawn frame; 0 or less: at once. For a
+    // view whose motion is slow (a turntable behind a menu), where full-rate software drawing is
+    // wasted.
+    void SetSceneRedrawRate(float perSecond) { _sceneRedrawRate = perSecond; }
+    float SceneRedrawRate() const { return _sceneRedrawRate; }
+    // Off: frames are not drawn at all, only captures are (a hidden context that exists for
+    // screenshots). On again: the next frame is drawn.
+    void SetFramesDrawn(bool drawn) {
+        _framesDrawn = drawn;
+        _forceRedraw = true;
+    }
     // Something drawn over everything each frame while `visible()` holds (the debug overlay); it
     // runs inside Draw with the frame's image bound. Empty functions remove it.
     void SetOverlay(std::function<void()> draw, std::function<bool()> visible);
@@ -72,7 +84,8 @@ class RenderSystem final : public EngineExtension {
     void OnInput();
     void OnRender();
     void Gather();
-    uint64_t Signature();
+    uint64_t SceneSignature();
+    uint64_t UiSignature();
     const FieldDigestPlan* PlanFor(const Component& component);
     void AttachUi();
     void PaintUi();
@@ -110,8 +123,12 @@ class RenderSystem final : public EngineExtension {
     const SceneLighting* _anyLighting = nullptr;
     std::vector<std::pair<int, RenderView>> _sortedViews;
     int _qualityLevel = -1;
-    uint64_t _lastSignature = 0;
+    uint64_t _lastSceneSignature = 0;
+    uint64_t _lastUiSignature = 0;
+    float _sceneRedrawRate = 0.0f;
+    double _lastDrawnRealTime = 0.0;
     bool _forceRedraw = true;
+    bool _framesDrawn = true;
     uint64_t _drawn = 0;
     uint64_t _skipped = 0;
     RenderStats _stats;

@@ -21,6 +21,7 @@
 #include "engine/render/point_light.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
+#include "engine/runtime/scene_redraw_rate.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -58,6 +59,7 @@ void RegisterEngineTypes() {
         types.Register<SceneLighting>("SceneLighting");
         types.Register<MeshRenderer>("MeshRenderer");
         types.Register<ParticleSystem>("ParticleSystem");
+        types.Register<SceneRedrawRate>("SceneRedrawRate");
         types.Register<UiRect>("UiRect");
         types.Register<Canvas>("Canvas");
         types.Register<CanvasGroup>("CanvasGroup");

@@ -149,7 +149,12 @@ struct RoutineScheduler::Entry {
     bool stopRequested = false;
 };
 
-RoutineScheduler::RoutineScheduler(Time& time, Log& log) : _time(time), _log(log) {}
+RoutineScheduler::RoutineScheduler(Time& time, Log& log) : _time(time), _log(log) {
+    // Kept at full size from the start: a frame in which more routines finish than ever before
+    // would otherwise grow the list, an allocation in the middle of play.
+    _spare.reserve(kSpareEntries);
+    _started.reserve(64);
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& entry : _entries) {

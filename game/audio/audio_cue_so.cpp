@@ -18,19 +18,33 @@ std::vector<engine::AudioClip*> AudioCueSO::GetClips() {
 }
 
 std::vector<engine::AudioClip*> AudioCueSO::GetClips(engine::Random& random) {
+    std::vector<engine::AudioClip*> clips;
+    FillClips(clips, random);
+    return clips;
+}
+
+void AudioCueSO::GetClipsInto(std::vector<engine::AudioClip*>& clips) {
+    engine::Engine* engine = GetEngine();
+    if (!engine) {
+        throw std::logic_error("audio cue " + Name() + " was not loaded by an engine");
+    }
+    FillClips(clips, engine->GetRandom());
+}
+
+void AudioCueSO::FillClips(std::vector<engine::AudioClip*>& clips, engine::Random& random) {
     const size_t count = audioClipsGroup.audioClips.size();
+    clips.clear();
     if (count == 0) {
         if (engine::Engine* engine = GetEngine()) {
             engine->GetLog().Warning(
                 fmt::format("The AudioCue {} has no audio clips; it plays silence.", Name()));
         }
-        return {};
+        return;
     }
-    std::vector<engine::AudioClip*> clips(count);
+    clips.resize(count);
     for (engine::AudioClip*& clip : clips) {
         clip = audioClipsGroup.GetNextClip(random);
     }
-    return clips;
 }
 
 }  // namespace qm::game

@@ -22,10 +22,15 @@ class AudioCueSO : public engine::DataAsset {
     // warning naming the cue.
     std::vector<engine::AudioClip*> GetClips();
     std::vector<engine::AudioClip*> GetClips(engine::Random& random);
+    // The same into `clips`, reusing its storage (a request while driving allocates nothing).
+    void GetClipsInto(std::vector<engine::AudioClip*>& clips);
 
     static void Reflect(engine::TypeBuilder<AudioCueSO>& t) {
         t.Field("looping", &AudioCueSO::looping).Field("audioClipsGroup", &AudioCueSO::audioClipsGroup);
     }
+
+  private:
+    void FillClips(std::vector<engine::AudioClip*>& clips, engine::Random& random);
 };
 
 }  // namespace qm::game

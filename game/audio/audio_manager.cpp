@@ -69,9 +69,24 @@ AudioCueKey AudioManager::PlayAudioCue(AudioCueSO* audioCue, AudioConfigurationS
         GetEngine().GetLog().Error(kNoConfiguration);
         return _soundEmitterVault.GetKey(audioCue);
     }
-    const std::vector<engine::AudioClip*> clips =
-        audioCue ? audioCue->GetClips() : std::vector<engine::AudioClip*>{};
-    SoundEmitterVault::Emitters emitters(clips.size());
+    // A request made while one is served (from a callback inside it) gets clips of its own.
+    std::vector<engine::AudioClip*> nested;
+    std::vector<engine::AudioClip*>& clips = _servingRequest ? nested : _clips;
+    struct Serving {
+        bool& flag;
+        bool outer;
+        ~Serving() {
+            if (outer) {
+                flag = false;
+            }
+        }
+    } serving{_servingRequest, !_servingRequest};
+    _servingRequest = true;
+    clips.clear();
+    if (audioCue) {
+        audioCue->GetClipsInto(clips);
+    }
+    SoundEmitterVault::Emitters emitters = _soundEmitterVault.TakeEmitters(clips.size());
     bool any = false;
     for (size_t i = 0; i < clips.size(); ++i) {
         emitters[i] = _pool->Request();

@@ -116,6 +116,9 @@ class AudioManager : public engine::Component {
     void StopMusicEmitter(SoundEmitter* emitter);
 
     SoundEmitterVault _soundEmitterVault;
+    // The clips of the request being served, kept between requests for their storage.
+    std::vector<engine::AudioClip*> _clips;
+    bool _servingRequest = false;
     engine::Ref<SoundEmitter> _musicSoundEmitter;
     engine::AssetRef<AudioCueSO> _musicCue;
     bool _subscribed = false;

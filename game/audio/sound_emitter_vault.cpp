@@ -54,9 +54,23 @@ bool SoundEmitterVault::Release(const SoundEmitter& emitter) {
     return false;
 }
 
+SoundEmitterVault::Emitters SoundEmitterVault::TakeEmitters(size_t count) {
+    Emitters emitters;
+    if (!_spare.empty()) {
+        emitters = std::move(_spare.back());
+        _spare.pop_back();
+    }
+    emitters.assign(count, engine::Ref<SoundEmitter>());
+    return emitters;
+}
+
 bool SoundEmitterVault::RemoveAt(int index) {
     if (index < 0) {
         return false;
+    }
+    constexpr size_t kSpareLists = 16;
+    if (_spare.size() < kSpareLists) {
+        _spare.push_back(std::move(_emittersList[static_cast<size_t>(index)]));
     }
     _emittersKey.erase(_emittersKey.begin() + index);
     _emittersList.erase(_emittersList.begin() + index);

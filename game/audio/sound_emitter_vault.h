@@ -29,12 +29,17 @@ class SoundEmitterVault {
 
     size_t Count() const { return _emittersKey.size(); }
 
+    // `count` empty slots, in the storage of an entry dropped earlier when there is one, so that
+    // the effects played while driving allocate nothing.
+    Emitters TakeEmitters(size_t count);
+
   private:
     bool RemoveAt(int index);
 
     int _nextUniqueKey = 0;
     std::vector<AudioCueKey> _emittersKey;
     std::vector<Emitters> _emittersList;
+    std::vector<Emitters> _spare;
 };
 
 }  // namespace qm::game

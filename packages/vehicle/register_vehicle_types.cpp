@@ -10,6 +10,7 @@
 #include "packages/vehicle/controls/on_screen_controls.h"
 #include "packages/vehicle/controls/steering_wheel_control.h"
 #include "packages/vehicle/demo_vehicles_so.h"
+#include "packages/vehicle/ground_surface.h"
 #include "packages/vehicle/vehicle.h"
 #include "packages/vehicle/vehicle_engine_sound.h"
 #include "packages/vehicle/vehicle_manager.h"
@@ -28,6 +29,7 @@ void RegisterTypes() {
         types.Register<SteeringWheelControl, engine::Selectable>("SteeringWheelControl");
         types.Register<DriveButton, engine::Selectable>("DriveButton");
         types.Register<DemoVehiclesSO>("DemoVehiclesSO");
+        types.Register<GroundSurface>("GroundSurface");
         engine::ExtensionCatalog::Global().Add<VehicleManager>();
     });
 }

@@ -33,7 +33,13 @@ VehicleInput VehicleInput::Clamped() const {
 }
 
 std::vector<WheelSettings> DefaultWheels() {
-    std::vector<WheelSettings> wheels(4);
+    std::vector<WheelSettings> wheels;
+    AssignDefaultWheels(wheels);
+    return wheels;
+}
+
+void AssignDefaultWheels(std::vector<WheelSettings>& wheels) {
+    wheels.assign(4, WheelSettings{});
     const float x = 0.75f;
     const float y = 0.3f;
     const float z = 1.3f;
@@ -45,7 +51,6 @@ std::vector<WheelSettings> DefaultWheels() {
         wheels[i].steered = wheels[i].driven = i < 2;
         wheels[i].handbrake = i >= 2;
     }
-    return wheels;
 }
 
 Vehicle::Vehicle() {
@@ -105,12 +110,16 @@ bool Vehicle::IsPlayerVehicle() const {
     return Owner().GetScene() && Vehicles(GetEngine()).ActivePlayerVehicle() == this;
 }
 
+bool Vehicle::HasNative() const {
+    return _native && !_native->IsDetached();
+}
+
 bool Vehicle::WheelOnGround(size_t wheel) const {
-    return _native && wheel < _wheels.size() && _native->Wheel(static_cast<int>(wheel)).onGround;
+    return HasNative() && wheel < _wheels.size() && _native->Wheel(static_cast<int>(wheel)).onGround;
 }
 
 float Vehicle::WheelCompression(size_t wheel) const {
-    return _native && wheel < _wheels.size() ? _native->Wheel(static_cast<int>(wheel)).compression : 0.0f;
+    return HasNative() && wheel < _wheels.size() ? _native->Wheel(static_cast<int>(wheel)).compression : 0.0f;
 }
 
 void Vehicle::WhenCreated() {
@@ -123,7 +132,12 @@ void Vehicle::WhenCreated() {
 }
 
 void Vehicle::WhenEnabled() {
-    _wheels = wheels.empty() ? DefaultWheels() : wheels;
+    // Into the storage of the last time, so that switching the car on again allocates nothing.
+    if (wheels.empty()) {
+        AssignDefaultWheels(_wheels);
+    } else {
+        _wheels = wheels;
+    }
     _visualRest.assign(_wheels.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     for (size_t i = 0; i < _wheels.size(); ++i) {
         if (const engine::SceneObject* visual = _wheels[i].visual.Get()) {
@@ -150,7 +164,9 @@ void Vehicle::WhenEnabled() {
 }
 
 void Vehicle::WhenDisabled() {
-    _native.reset();
+    if (_native) {
+        _native->Detach();
+    }
     _steerAngle = 0.0f;
     _keySteer = 0.0f;
     Vehicles(GetEngine()).Unregister(*this);
@@ -158,13 +174,20 @@ void Vehicle::WhenDisabled() {
 
 bool Vehicle::EnsureNative() {
     engine::Rigidbody* body = GetRigidbody();
+    auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
     if (_native && (!body || !body->IsSimulated() || &_native->Chassis() != body)) {
         _native.reset();
+    }
+    if (_native && _native->IsDetached()) {
+        if (world && _native->BuiltFor(*world, *body, _wheels, suspension, tyres, mass)) {
+            _native->Reattach();
+        } else {
+            _native.reset();
+        }
     }
     if (_native) {
         return true;
     }
-    auto* world = GetEngine().FindExtension<engine::PhysicsWorld>();
     if (!body || !body->IsSimulated() || !world) {
         return false;
     }
@@ -263,8 +286,9 @@ void Vehicle::DriveWheels(const VehicleInput& input, const internal::DriveOutput
             command.engineForce = braked ? 0.0f : drive.wheelForce / static_cast<float>(driven);
         }
         command.steer = w.steered ? glm::radians(_steerAngle) : 0.0f;
-        command.grip =
-            tyres.grip * (w.handbrake && locked ? std::clamp(brakes.lockedGrip, 0.0f, 1.0f) : 1.0f);
+        const internal::GroundContact ground = _native->Wheel(static_cast<int>(i)).ground;
+        command.grip = tyres.grip * (ground.hasSurface ? ground.grip : 1.0f) *
+                       (w.handbrake && locked ? std::clamp(brakes.lockedGrip, 0.0f, 1.0f) : 1.0f);
         _native->Command(static_cast<int>(i), command, stepSeconds);
     }
 }
@@ -278,19 +302,32 @@ void Vehicle::PushBody(float dt) {
     const float speed = glm::length(velocity);
     const glm::vec3 up = GetTransform().Up();
     glm::vec3 force(0.0f);
-    bool grounded = false;
+    int grounded = 0;
     for (size_t i = 0; i < _wheels.size(); ++i) {
-        grounded = grounded || _native->Wheel(static_cast<int>(i)).onGround;
+        grounded += _native->Wheel(static_cast<int>(i)).onGround ? 1 : 0;
     }
     if (speed > 0.01f) {
         const glm::vec3 along = velocity / speed;
         force -= along * (aero.drag * speed * speed);
-        if (grounded) {
-            // Faded in over the first half metre per second, so a standing car does not jitter.
-            force -= along * (tyres.rollingResistance * mass * kGravity * std::min(1.0f, speed / 0.5f));
+        if (grounded > 0) {
             force -= up * (aero.downforce * speed * speed);
         }
+        // Each wheel on the ground resists rolling as its ground does, where it stands, so a car with
+        // two wheels on the grass pulls towards it. Faded in over the first half metre per second, so
+        // a standing car does not jitter.
+        const float fade = std::min(1.0f, speed / 0.5f);
+        const float perWheel = mass * kGravity / static_cast<float>(std::max<size_t>(_wheels.size(), 1));
+        for (size_t i = 0; i < _wheels.size(); ++i) {
+            const internal::WheelState wheel = _native->Wheel(static_cast<int>(i));
+            if (!wheel.onGround) {
+                continue;
+            }
+            const float resistance =
+                wheel.ground.hasSurface ? wheel.ground.rollingResistance : tyres.rollingResistance;
+            body.AddForceAtPosition(-along * (resistance * perWheel * fade), wheel.mount);
+        }
     }
+    StopAtSolidGround(body, dt);
     body.AddForce(force);
     for (const auto& [a, b] : _axles) {
         const internal::WheelState left = _native->Wheel(static_cast<int>(a));
@@ -305,8 +342,40 @@ void Vehicle::PushBody(float dt) {
     }
 }
 
+void Vehicle::StopAtSolidGround(engine::Rigidbody& body, float dt) {
+    const glm::vec3 velocity = body.Velocity();
+    const glm::vec3 up = GetTransform().Up();
+    glm::vec3 flat = velocity - up * glm::dot(velocity, up);
+    const float speed = glm::length(flat);
+    if (speed < 0.01f) {
+        return;
+    }
+    const glm::vec3 heading = flat / speed;
+    for (size_t i = 0; i < _wheels.size(); ++i) {
+        const internal::WheelState wheel = _native->Wheel(static_cast<int>(i));
+        const float radius = std::max(_wheels[i].radius, 0.05f);
+        // Low on the tyre, where it meets a step: its face there is this far ahead of the axle.
+        const float low = std::min(kSolidProbeHeight, radius);
+        const float reach = std::sqrt(std::max(radius * radius - (radius - low) * (radius - low), 0.0f));
+        const float centreDrop =
+            wheel.onGround ? suspension.restLength - wheel.compression : suspension.restLength;
+        const glm::vec3 bottom = wheel.mount - up * (centreDrop + radius);
+        glm::vec3 point;
+        glm::vec3 normal;
+        if (!_native->SolidAhead(bottom + up * low, heading, reach + speed * dt, &point, &normal)) {
+            continue;
+        }
+        const float into = glm::dot(velocity, normal);
+        if (into < 0.0f) {
+            // The car keeps what runs along the step and loses what runs into it, with a small bounce.
+            body.SetVelocity(velocity - normal * (into * (1.0f + kSolidBounce)));
+            return;
+        }
+    }
+}
+
 void Vehicle::EveryFrame() {
-    if (!_native) {
+    if (!HasNative()) {
         return;
     }
     for (size_t i = 0; i < _wheels.size(); ++i) {

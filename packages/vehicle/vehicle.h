@@ -100,12 +100,21 @@ class Vehicle final : public engine::Component {
 
   private:
     bool EnsureNative();
+    // Built and in the physics world (a switched-off car keeps its native vehicle, detached).
+    bool HasNative() const;
     VehicleInput ResolveInput(float dt);
     // Moves the steering keys' ramped steer one step towards the keys held now.
     void RampKeySteer(float dt);
     void Steer(const VehicleInput& input, float dt);
     void DriveWheels(const VehicleInput& input, const internal::DriveOutput& drive, float stepSeconds);
     void PushBody(float dt);
+    // A wheel that runs into the side of a solid ground surface (a kerb) stops the car's motion into
+    // it, as a wall would.
+    void StopAtSolidGround(engine::Rigidbody& body, float dt);
+    // Metres above the road where a wheel feels for a step, and the share of the speed into a step
+    // the car bounces back with.
+    static constexpr float kSolidProbeHeight = 0.06f;
+    static constexpr float kSolidBounce = 0.15f;
     float DrivenRadius() const;
     void EngineOnOperation(bool on) { SetEngineOn(on); }
 

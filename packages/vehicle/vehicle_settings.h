@@ -195,5 +195,7 @@ struct WheelSettings {
 
 // Four wheels of a small front-driven car: 2.6 m wheelbase, 1.5 m track, centres 0.3 m up unloaded.
 std::vector<WheelSettings> DefaultWheels();
+// The same four wheels, into `wheels` (reusing its storage).
+void AssignDefaultWheels(std::vector<WheelSettings>& wheels);
 
 }  // namespace qm::vehicle

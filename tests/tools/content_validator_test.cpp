@@ -302,6 +302,125 @@ INSTANTIATE_TEST_SUITE_P(Table, BadContentTest, ::testing::ValuesIn(kBadCases),
                              return std::string(param.param.name);
                          });
 
+// A parking scene with two courses, sound in every way the course checks look at: the data
+// controller counts 2 parking levels, so the list holds 3 entries (the third for CurrentLevel 2).
+// Each course object and pickup stands on its own line, so a case finds the line it expects.
+const std::string kCourses = R"({"objects": [
+  {"id": 1, "name": "GameManager", "components": [{"type": "GameManager", "fields": {
+    "_dataController": "asset:data/Counts",
+    "_gameplayScenes": ["asset:scenes/P", "asset:scenes/PN", "asset:scenes/S", "asset:scenes/SN", "asset:scenes/F", "asset:scenes/FN"],
+    "_levels": [{"ref": 10}, {"ref": 20}, {"ref": 20}]}}]},
+  {"id": 2, "name": "Progress", "components": [{"type": "Slider"}]},
+  {"id": 3, "name": "DecorZone", "components": [{"type": "LevelCompleteTrigger", "fields": {"_isFailTrigger": false}}]},
+  {"id": 10, "name": "Level1", "active": false, "components": [{"type": "SolutionPath", "fields": {"waypoints": [[0, 0, 0], [0, 0, 20], [20, 0, 20]]}}], "children": [
+    {"name": "SpawnPoint", "tag": "SpawnPoint"},
+    {"name": "Coin", "transform": {"position": [15, 0, -4]}, "components": [{"type": "Coin"}]},
+    {"name": "Checkpoint", "transform": {"position": [10, 0, 25]}, "components": [{"type": "Checkpoint"}]},
+    {"name": "Bay", "transform": {"position": [22, 0, 20]}, "components": [{"type": "ParkingSpotTrigger", "fields": {"_progressSlider": {"ref": 2, "component": "Slider"}}}]},
+    {"name": "FailZone", "components": [{"type": "LevelCompleteTrigger", "fields": {"_isFailTrigger": true}}, {"type": "FailReason", "fields": {"reason": "You hit the barrier"}}]}]},
+  {"id": 20, "name": "Level2", "active": false, "components": [{"type": "SolutionPath", "fields": {"waypoints": [[50, 0, 0], [50, 0, 30]]}}], "children": [
+    {"name": "SpawnPoint", "tag": "SpawnPoint", "transform": {"position": [50, 0, -2]}},
+    {"name": "Coin", "transform": {"position": [50, 3, 12]}, "components": [{"type": "Coin"}]}]}
+]})";
+
+class CourseContentTest : public ContentValidatorTest {
+  protected:
+    void SetUp() override {
+        ContentValidatorTest::SetUp();
+        game::RegisterTypes();
+        WriteBuildList({"Boot", "ParkingDay"});
+        WriteContent(
+            "assets/data/Counts.json",
+            R"({"type": "DataControllerSO", "fields": {"TotalParkingLevels": 2, "TotalSignsLevels": 1}})");
+        const char* scenes[][2] = {{"P", "ParkingDay"},      {"PN", "ParkingNight"},
+                                   {"S", "SignLearningDay"}, {"SN", "SignLearningNight"},
+                                   {"F", "FreeModeDay"},     {"FN", "FreeModeNight"}};
+        for (const auto& [asset, name] : scenes) {
+            WriteContent(std::string("assets/scenes/") + asset + ".json",
+                         std::string(R"({"type": "GameSceneSO", "fields": {"sceneName": ")") + name + "\"}}");
+        }
+    }
+};
+
+TEST_F(CourseContentTest, SoundCoursesPass) {
+    WriteContent("scenes/ParkingDay.scene.json", kCourses);
+    for (const engine::ContentError& e : Validate().errors) {
+        ADD_FAILURE() << e.Format();
+    }
+}
+
+// Each case changes one thing in the sound courses; the problem is reported at the line of the
+// object it concerns, with its path.
+TEST_F(CourseContentTest, WhatAnAuthorCanGetWrongIsReportedAtTheObject) {
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        std::string at;  // text on the line the problem is reported at
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"LevelWithoutASpawnPoint", R"("tag": "SpawnPoint", "transform")", R"("transform")",
+         R"("name": "Level2")", "/Level2", "a level without a spawn point"},
+        {"LevelWithTwoSpawnPoints", R"("name": "Coin", "transform": {"position": [15,)",
+         R"("name": "Coin", "tag": "SpawnPoint", "transform": {"position": [15,)", R"("name": "Level1")",
+         "/Level1", "a level with 2 spawn points"},
+        {"LevelWithoutASolutionPath", "[[50, 0, 0], [50, 0, 30]]", "[[50, 0, 0]]", R"("name": "Level2")",
+         "/Level2", "a level without a solution path"},
+        {"CoinOffThePath", "[15, 0, -4]", "[20.5, 0, -4]", "[20.5, 0, -4]", "/Level1/Coin",
+         "a coin at (20.5, -4.0) lies 20.9 m from the solution path: more than 20 m is out of reach"},
+        {"CheckpointOffThePath", "[10, 0, 25]", "[10, 0, 27]", "[10, 0, 27]", "/Level1/Checkpoint",
+         "a checkpoint at (10.0, 27.0) lies 7.0 m from the solution path: more than 6 m is out of reach"},
+        {"BayBeyondTheEndOfThePath", "[22, 0, 20]", "[27, 0, 20]", "[27, 0, 20]", "/Level1/Bay",
+         "the bay at (27.0, 20.0) lies 7.0 m from the solution path"},
+        {"BayWithoutItsSlider", R"("_progressSlider": {"ref": 2, "component": "Slider"})", R"("_vfx": null)",
+         R"("name": "Bay")", "/Level1/Bay", "ParkingSpotTrigger needs \"_progressSlider\""},
+        {"FailZoneWithoutAReason", "\"You hit the barrier\"", "\"\"", R"("name": "FailZone")",
+         "/Level1/FailZone", "a fail zone without a reason"},
+        {"LevelListOneShort", R"([{"ref": 10}, {"ref": 20}, {"ref": 20}])", R"([{"ref": 10}, {"ref": 20}])",
+         R"("name": "GameManager")", "/GameManager",
+         "the level list holds 2 entries; Parking needs 3 = TotalParkingLevels + 1"},
+        {"LevelListEntryNotSet", R"({"ref": 20}, {"ref": 20}])", R"({"ref": 20}, null])",
+         R"("name": "GameManager")", "/GameManager", "entry 2 of the level list is not set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string scene = kCourses;
+        const size_t pos = scene.find(c.from);
+        ASSERT_NE(pos, std::string::npos);
+        scene.replace(pos, c.from.size(), c.to);
+        WriteContent("scenes/ParkingDay.scene.json", scene);
+        const int line = LineOf(scene, c.at);
+        const tools::ValidationReport report = Validate();
+        std::string seen;
+        bool found = false;
+        for (const engine::ContentError& e : report.errors) {
+            seen += "\n  " + e.Format();
+            found = found || (e.file == "scenes/ParkingDay.scene.json" && e.line == line &&
+                              e.objectPath == c.path && e.message.find(c.message) != std::string::npos);
+        }
+        EXPECT_TRUE(found) << "expected line " << line << ": " << c.message << " (" << c.path
+                           << "); reported:" << seen;
+        EXPECT_EQ(report.errors.size(), 1u) << "only the fault the case made:" << seen;
+    }
+}
+
+// Free roam may have no levels at all; a sign-learning scene counts TotalSignsLevels.
+TEST_F(CourseContentTest, TheLevelCountDependsOnTheScenesMode) {
+    WriteBuildList({"Boot", "FreeModeDay", "SignLearningDay"});
+    std::string none = kCourses;
+    const std::string levels = R"([{"ref": 10}, {"ref": 20}, {"ref": 20}])";
+    none.replace(none.find(levels), levels.size(), "[]");
+    WriteContent("scenes/FreeModeDay.scene.json", none);
+    WriteContent("scenes/SignLearningDay.scene.json", kCourses);
+    const tools::ValidationReport report = Validate();
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].file, "scenes/SignLearningDay.scene.json");
+    EXPECT_NE(report.errors[0].message.find("holds 3 entries; SignLearning needs 2 = TotalSignsLevels + 1"),
+              std::string::npos)
+        << report.errors[0].Format();
+}
+
 // What an asset can only find in its own data (a sound that cannot be made, a loop of mixer groups)
 // is found by the validator and by the game alike, at the field's file and line; the asset still
 // loads, without what was refused.

@@ -566,7 +566,9 @@ def stage():
             "name": name, "active": index == 0,
             "transform": {"position": [0, 0.13, 0], "rotation": [0, 0, 0]},
             "components": {"Vehicle": {"controllable": False}, "Rigidbody": {"isKinematic": True}}}})
-    turntable = obj("Turntable", [{"type": "Turntable", "fields": {"degreesPerSecond": 12.0}}], [
+    # A slow turn needs no full-rate software redraw: the view alone is redrawn 30 times a second.
+    turntable = obj("Turntable", [{"type": "Turntable", "fields": {"degreesPerSecond": 12.0}},
+                                  {"type": "SceneRedrawRate", "fields": {"framesPerSecond": 30.0}}], [
         mesh("Platform", "Cylinder", [6.8, 0.16, 6.8], [0, 0.08, 0],
              {"color": "#3b414dff", "specular": 0.5, "shininess": 60.0}, 64)] + cars)
     turntable["transform"] = {"position": [0, 0, 0], "rotation": [0, 200, 0]}

@@ -1,6 +1,8 @@
 #include "tools/validate/content_validator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,7 +20,16 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/object_tree.h"
 #include "engine/scene/scene_manager.h"
+#include "game/boot/game_scene_so.h"
+#include "game/core/data_controller_so.h"
+#include "game/gameplay/checkpoint.h"
+#include "game/gameplay/coin.h"
+#include "game/gameplay/fail_reason.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_complete_trigger.h"
+#include "game/gameplay/parking_spot_trigger.h"
 #include "game/gameplay/required_references.h"
+#include "game/gameplay/solution_path.h"
 
 namespace qm::tools {
 
@@ -30,6 +41,36 @@ using engine::ContentErrors;
 using engine::JsonValue;
 
 constexpr const char* kBuildList = "build.json";
+
+// Metres off the solution path, measured on the ground, beyond which a course's parts count as out
+// of reach. Checkpoints and the bay mark the way itself, so they lie on it, give or take a lane.
+// Coins are meant to lie off the line a player drives, as far as a dead end beside it; one further
+// away than that was put in the wrong place (another course's spot, a slip of a coordinate).
+constexpr float kOnTheWayMetres = 6.0f;
+constexpr float kCoinReachMetres = 20.0f;
+
+// Metres from `point` to the nearest segment of `path`, on the ground (height ignored).
+float GroundDistanceToPath(const glm::vec3& point, const std::vector<glm::vec3>& path) {
+    const glm::vec2 p(point.x, point.z);
+    float best = INFINITY;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const glm::vec2 a(path[i].x, path[i].z);
+        const glm::vec2 b = i + 1 < path.size() ? glm::vec2(path[i + 1].x, path[i + 1].z) : a;
+        const glm::vec2 ab = b - a;
+        const float length2 = glm::dot(ab, ab);
+        const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(p - (a + t * ab)));
+    }
+    return best;
+}
+
+template <typename Visit>
+void ForEachBelow(const engine::SceneObject& object, const Visit& visit) {
+    visit(object);
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        ForEachBelow(*object.Child(i), visit);
+    }
+}
 
 // Collects problems once each, whichever pass finds them first.
 class Problems {
@@ -218,9 +259,12 @@ class Checker {
         engine::BuiltTree tree = engine::BuildObjectTree(objects, file, _engine.Content());
         CheckTree(tree);
         if (tree.Ok() && tree.roots.size() == objects.items.size()) {
+            std::map<const engine::SceneObject*, int> lines;
             for (size_t i = 0; i < tree.roots.size(); ++i) {
                 CheckRequiredReferences(*tree.roots[i], &objects.items[i], objects.items[i].line, file);
+                NodeLines(*tree.roots[i], &objects.items[i], objects.items[i].line, lines);
             }
+            CheckCourses(tree, lines, file);
         }
     }
 
@@ -259,6 +303,157 @@ class Checker {
             const JsonValue* childNode = paired ? &children->items[i] : nullptr;
             CheckRequiredReferences(*object.Child(i), childNode, childNode ? childNode->line : line, file);
         }
+    }
+
+    // The line of each object's node in the scene file, or of the nearest one above it (objects that
+    // come from a template have none of their own).
+    static void NodeLines(const engine::SceneObject& object, const JsonValue* node, int line,
+                          std::map<const engine::SceneObject*, int>& lines) {
+        lines[&object] = line;
+        const JsonValue* children = node && !node->Find("template") ? node->Find("children") : nullptr;
+        const bool paired = children && children->items.size() == object.ChildCount();
+        for (size_t i = 0; i < object.ChildCount(); ++i) {
+            const JsonValue* childNode = paired ? &children->items[i] : nullptr;
+            NodeLines(*object.Child(i), childNode, childNode ? childNode->line : line, lines);
+        }
+    }
+
+    // The name the build list gives a scene file, else the file's own name.
+    std::string SceneNameOf(const std::string& file) {
+        for (const engine::BuildEntry& entry : _engine.Scenes().BuildList()) {
+            if (entry.path == file) {
+                return entry.name;
+            }
+        }
+        const std::string name = fs::path(file).filename().string();
+        const size_t dot = name.find('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }
+
+    // What an author of a course can get wrong and only a drive would show: a level list that does
+    // not fit the mode's level count, a level the car cannot start in or the autopilot cannot
+    // drive, pickups and the bay off the way, a fail zone that cannot say why it failed.
+    void CheckCourses(const engine::BuiltTree& tree, const std::map<const engine::SceneObject*, int>& lines,
+                      const std::string& file) {
+        const auto lineOf = [&](const engine::SceneObject& o) {
+            const auto it = lines.find(&o);
+            return it == lines.end() ? 0 : it->second;
+        };
+        const std::string sceneName = SceneNameOf(file);
+        for (const auto& root : tree.roots) {
+            ForEachBelow(*root, [&](const engine::SceneObject& object) {
+                if (const auto* zone = object.Find<game::LevelCompleteTrigger>();
+                    zone && zone->_isFailTrigger && game::FailReasonOf(*zone).empty()) {
+                    _problems.Add(
+                        ContentError{file, lineOf(object),
+                                     "a fail zone without a reason (a FailReason with its text): the "
+                                     "failed window could not say why",
+                                     object.Path()});
+                }
+                if (const auto* manager = object.Find<game::GameManager>()) {
+                    CheckLevelList(*manager, sceneName, lineOf(object), file);
+                    std::set<const engine::SceneObject*> seen;
+                    for (const auto& level : manager->_levels) {
+                        if (level.Get() && seen.insert(level.Get()).second) {
+                            CheckLevel(*level.Get(), lineOf, file);
+                        }
+                    }
+                }
+            });
+        }
+    }
+
+    void CheckLevelList(const game::GameManager& manager, const std::string& sceneName, int line,
+                        const std::string& file) {
+        const std::string where = manager.Owner().Path();
+        for (size_t i = 0; i < manager._levels.size(); ++i) {
+            if (!manager._levels[i].Get()) {
+                _problems.Add(
+                    ContentError{file, line, fmt::format("entry {} of the level list is not set", i), where});
+            }
+        }
+        const game::DataControllerSO* data = manager._dataController.Get();
+        int entry = -1;
+        for (size_t i = 0; i < manager._gameplayScenes.size(); ++i) {
+            const game::GameSceneSO* scene = manager._gameplayScenes[i].Get();
+            if (scene && scene->sceneName == sceneName) {
+                entry = static_cast<int>(i);
+            }
+        }
+        if (!data || entry < 0 || entry >= 6) {
+            return;
+        }
+        const auto mode = static_cast<game::GameModes>(entry / 2);
+        const int count = data->LevelCountOf(mode);
+        const size_t levels = manager._levels.size();
+        // The manager plays entry CurrentLevel, or entry 0 when CurrentLevel is past the count: a
+        // CurrentLevel equal to the count needs an entry of its own.
+        const size_t wanted = static_cast<size_t>(std::max(count, 0)) + 1;
+        if (levels == wanted || (mode == game::GameModes::FreeMode && levels == 0)) {
+            return;
+        }
+        _problems.Add(ContentError{
+            file, line,
+            fmt::format("the level list holds {} entr{}; {} needs {} = {} + 1 (one a level, and one for "
+                        "CurrentLevel {}){}",
+                        levels, levels == 1 ? "y" : "ies", game::GameModeName(mode), wanted,
+                        mode == game::GameModes::Parking ? "TotalParkingLevels" : "TotalSignsLevels", count,
+                        mode == game::GameModes::FreeMode ? ", or none at all" : ""),
+            where});
+    }
+
+    template <typename LineOf>
+    void CheckLevel(const engine::SceneObject& level, const LineOf& lineOf, const std::string& file) {
+        int spawnPoints = 0;
+        const game::SolutionPath* path = nullptr;
+        ForEachBelow(level, [&](const engine::SceneObject& o) {
+            spawnPoints += o.Tag() == "SpawnPoint" ? 1 : 0;
+            if (const auto* p = o.Find<game::SolutionPath>(); p && !path) {
+                path = p;
+            }
+        });
+        const int line = lineOf(level);
+        if (spawnPoints == 0) {
+            _problems.Add(ContentError{file, line,
+                                       "a level without a spawn point (an object tagged SpawnPoint in it)",
+                                       level.Path()});
+        } else if (spawnPoints > 1) {
+            _problems.Add(ContentError{
+                file, line,
+                fmt::format("a level with {} spawn points: the car would start at whichever is found first",
+                            spawnPoints),
+                level.Path()});
+        }
+        if (!path || path->waypoints.size() < 2) {
+            _problems.Add(
+                ContentError{file, line,
+                             "a level without a solution path (a SolutionPath with two waypoints or "
+                             "more)",
+                             level.Path()});
+            return;
+        }
+        ForEachBelow(level, [&](const engine::SceneObject& o) {
+            const bool coin = o.Find<game::Coin>() != nullptr;
+            const char* what = coin                                 ? "a coin"
+                               : o.Find<game::Checkpoint>()         ? "a checkpoint"
+                               : o.Find<game::ParkingSpotTrigger>() ? "the bay"
+                                                                    : nullptr;
+            if (!what) {
+                return;
+            }
+            const float reach = coin ? kCoinReachMetres : kOnTheWayMetres;
+            const glm::vec3 at = o.GetTransform().Position();
+            const float off = GroundDistanceToPath(at, path->waypoints);
+            if (off > reach) {
+                _problems.Add(ContentError{
+                    file, lineOf(o),
+                    fmt::format(
+                        "{} at ({:.1f}, {:.1f}) lies {:.1f} m from the solution path: more than {:.0f} m "
+                        "is out of reach",
+                        what, at.x, at.z, off, reach),
+                    o.Path()});
+            }
+        });
     }
 
     engine::Engine _engine;

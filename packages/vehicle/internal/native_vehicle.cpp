@@ -5,8 +5,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "packages/vehicle/ground_surface.h"
 
 namespace qm::vehicle::internal {
 
@@ -27,7 +30,8 @@ constexpr float kGravity = 9.81f;
 // (no triggers, not the car itself).
 class WheelRaycaster final : public btVehicleRaycaster {
   public:
-    WheelRaycaster(engine::PhysicsWorld& world, const engine::Rigidbody& chassis) : _world(world) {
+    WheelRaycaster(engine::PhysicsWorld& world, const engine::Rigidbody& chassis, NativeVehicle& vehicle)
+        : _world(world), _vehicle(vehicle) {
         _options.ignore = &chassis;
     }
 
@@ -36,8 +40,18 @@ class WheelRaycaster final : public btVehicleRaycaster {
         const glm::vec3 along = ToGlm(to) - origin;
         const float length = glm::length(along);
         engine::RaycastHit hit;
+        GroundContact* contact = ContactOf(from);
+        if (contact) {
+            *contact = GroundContact{};
+        }
         if (length <= 0.0f || !_world.Raycast(origin, along, length, &hit, _options)) {
             return nullptr;
+        }
+        if (const GroundSurface* surface =
+                hit.collider ? hit.collider->Owner().Find<GroundSurface>() : nullptr;
+            surface && contact) {
+            *contact = GroundContact{true, std::max(surface->rollingResistance, 0.0f),
+                                     std::max(surface->grip, 0.0f)};
         }
         result.m_hitPointInWorld = ToBt(hit.point);
         result.m_hitNormalInWorld = ToBt(hit.normal);
@@ -46,8 +60,26 @@ class WheelRaycaster final : public btVehicleRaycaster {
         return hit.collider;
     }
 
+    const engine::RaycastOptions& Options() const { return _options; }
+
   private:
+    // Bullet casts each wheel's ray from its mount point, set just before: the wheel whose mount
+    // it is gets what the ray finds.
+    GroundContact* ContactOf(const btVector3& from) {
+        btRaycastVehicle* vehicle = _vehicle._vehicle.get();
+        if (!vehicle) {
+            return nullptr;
+        }
+        for (int i = 0; i < vehicle->getNumWheels() && i < static_cast<int>(_vehicle._contacts.size()); ++i) {
+            if (vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS.distance2(from) < 1e-8f) {
+                return &_vehicle._contacts[static_cast<size_t>(i)];
+            }
+        }
+        return nullptr;
+    }
+
     engine::PhysicsWorld& _world;
+    NativeVehicle& _vehicle;
     engine::RaycastOptions _options;
 };
 
@@ -56,7 +88,8 @@ NativeVehicle::NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& cha
                              const TyreSettings& tyres, float mass)
     : _world(world), _chassis(chassis), _restLength(std::max(suspension.restLength, 0.01f)) {
     btRigidBody* body = chassis.NativeBody();
-    _raycaster = std::make_unique<WheelRaycaster>(world, chassis);
+    _raycaster = std::make_unique<WheelRaycaster>(world, chassis, *this);
+    _contacts.resize(wheels.size());
 
     // Bullet's suspension works per kilogram of the whole car; ours is per wheel in newtons.
     const float carMass = std::max(mass, 1.0f);
@@ -84,10 +117,62 @@ NativeVehicle::NativeVehicle(engine::PhysicsWorld& world, engine::Rigidbody& cha
     }
     _vehicle->resetSuspension();
     world.AddPreStepAction(*_vehicle);
+
+    _body = body;
+    _builtWheels = wheels;
+    _builtSuspension = suspension;
+    _builtTyres = tyres;
+    _builtMass = mass;
+    for (int i = 0; i < _vehicle->getNumWheels(); ++i) {
+        _freshWheels.push_back(_vehicle->getWheelInfo(i));
+    }
 }
 
 NativeVehicle::~NativeVehicle() {
-    _world.RemovePreStepAction(*_vehicle);
+    if (_attached) {
+        _world.RemovePreStepAction(*_vehicle);
+    }
+}
+
+void NativeVehicle::Detach() {
+    if (_attached) {
+        _world.RemovePreStepAction(*_vehicle);
+        _attached = false;
+    }
+}
+
+void NativeVehicle::Reattach() {
+    if (_attached) {
+        return;
+    }
+    for (int i = 0; i < _vehicle->getNumWheels(); ++i) {
+        _vehicle->getWheelInfo(i) = _freshWheels[static_cast<size_t>(i)];
+    }
+    std::fill(_contacts.begin(), _contacts.end(), GroundContact{});
+    _vehicle->resetSuspension();
+    _world.AddPreStepAction(*_vehicle);
+    _attached = true;
+}
+
+bool NativeVehicle::BuiltFor(const engine::PhysicsWorld& world, engine::Rigidbody& chassis,
+                             const std::vector<WheelSettings>& wheels, const SuspensionSettings& suspension,
+                             const TyreSettings& tyres, float mass) const {
+    if (&world != &_world || &chassis != &_chassis || chassis.NativeBody() != _body ||
+        wheels.size() != _builtWheels.size() || mass != _builtMass) {
+        return false;
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const WheelSettings& a = wheels[i];
+        const WheelSettings& b = _builtWheels[i];
+        if (a.position != b.position || a.radius != b.radius || a.steered != b.steered) {
+            return false;
+        }
+    }
+    const SuspensionSettings& s = _builtSuspension;
+    return suspension.restLength == s.restLength && suspension.travel == s.travel &&
+           suspension.stiffness == s.stiffness && suspension.compressionDamping == s.compressionDamping &&
+           suspension.reboundDamping == s.reboundDamping && tyres.grip == _builtTyres.grip &&
+           tyres.rollInfluence == _builtTyres.rollInfluence;
 }
 
 int NativeVehicle::WheelCount() const {
@@ -109,7 +194,25 @@ WheelState NativeVehicle::Wheel(int wheel) const {
     state.onGround = info.m_raycastInfo.m_isInContact;
     state.compression = state.onGround ? _restLength - info.m_raycastInfo.m_suspensionLength : 0.0f;
     state.mount = ToGlm(info.m_raycastInfo.m_hardPointWS);
+    if (state.onGround && static_cast<size_t>(wheel) < _contacts.size()) {
+        state.ground = _contacts[static_cast<size_t>(wheel)];
+    }
     return state;
+}
+
+bool NativeVehicle::SolidAhead(const glm::vec3& from, const glm::vec3& direction, float distance,
+                               glm::vec3* point, glm::vec3* normal) const {
+    engine::RaycastHit hit;
+    if (distance <= 0.0f || !_world.Raycast(from, direction, distance, &hit, _raycaster->Options())) {
+        return false;
+    }
+    const GroundSurface* surface = hit.collider ? hit.collider->Owner().Find<GroundSurface>() : nullptr;
+    if (!surface || !surface->solid) {
+        return false;
+    }
+    *point = hit.point;
+    *normal = hit.normal;
+    return true;
 }
 
 void NativeVehicle::WheelPose(int wheel, glm::vec3* position, glm::quat* rotation) {

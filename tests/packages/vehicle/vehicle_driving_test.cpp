@@ -240,5 +240,42 @@ TEST_F(VehicleDrivingTest, TwoRunsDriveTheSamePath) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
+// A reset switches the car off, moves it and switches it on again: it must then drive as a car that
+// was never driven (wheels at rest, no spin or forces left over), and wheels changed while it was
+// off must be the ones it drives on.
+TEST_F(VehicleDrivingTest, SwitchedOffAndOnAgainDrivesLikeAFreshCar) {
+    Vehicle& fresh = PlayerCar();
+    const double freshSeconds = RunUpTo(fresh, 50.0f);
+    fresh.Owner().SetActive(false);
+
+    Vehicle& car = PlayerCar({10.0f, 0.0f, 0.0f});
+    DriveUntil(
+        car, {1, 0, 1, 0}, [] { return false; }, 2.0);
+    DriveUntil(
+        car, {1, 0, 1, 1}, [] { return false; }, 0.2);
+    ASSERT_GT(car.SpeedKmh(), 5.0f);
+    car.Owner().SetActive(false);
+    car.GetTransform().SetPosition({10.0f, 0.0f, 0.0f});
+    car.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+    car.Owner().SetActive(true);
+    car.ClearInputOverride();
+    Frames(60);
+    EXPECT_LT(car.SpeedKmh(), 0.1f);
+    EXPECT_NEAR(RunUpTo(car, 50.0f), freshSeconds, 1.0 / 60.0 + 1e-9);
+    EXPECT_NEAR(car.GetTransform().Position().x, 10.0f, 0.2f) << "straight ahead, no steer left over";
+
+    car.Owner().SetActive(false);
+    std::vector<vehicle::WheelSettings> larger = car.Wheels();
+    for (vehicle::WheelSettings& w : larger) {
+        w.radius = 0.45f;
+    }
+    car.wheels = larger;
+    car.GetTransform().SetPosition({10.0f, 0.0f, 0.0f});
+    car.Owner().SetActive(true);
+    Frames(60);
+    const float lower = fresh.GetTransform().Position().y;
+    EXPECT_GT(car.GetTransform().Position().y, lower + 0.1f) << "rides on the larger wheels";
+}
+
 }  // namespace
 }  // namespace qm::test
