@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -112,7 +112,7 @@ class CallbackList<R(Args...)> {
     // Errors go to the log of `source`'s engine, named after `source` (the widget raising the event).
     void Raise(const Component& source, Args... args) requires std::is_void_v<R> {
         RaiseAll(
-            &source.GetEngine().GetLog(), &source, [](R*) {}, args...);
+            &source.Services().GetLog(), &source, [](R*) {}, args...);
     }
     template <class Result = std::conditional_t<std::is_void_v<R>, internal::NoResult, R>>
     Result Raise(Log* log, std::type_identity_t<Result> fallback, Args... args) requires(!std::is_void_v<R>) {

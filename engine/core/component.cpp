@@ -1,10 +1,10 @@
 #include "engine/core/component.h"
 
 #include "engine/core/lifecycle.h"
+#include "engine/core/object_host.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_name.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -23,7 +23,7 @@ Engine& Component::GetEngine() const {
 }
 
 EngineServices& Component::Services() const {
-    return _owner->GetEngine();
+    return _owner->Host().Services();
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -39,16 +39,16 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return GetEngine().Routines().Start(std::move(routine), *this);
+    return _owner->Host().StartRoutine(std::move(routine), *this);
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    GetEngine().Routines().Stop(handle);
+    _owner->Host().StopRoutine(handle);
 }
 
 void Component::StopAllRoutines() {
     if (_routineCount > 0) {
-        GetEngine().Routines().StopAllOwnedBy(*this);
+        _owner->Host().StopRoutinesOwnedBy(*this);
     }
 }
 

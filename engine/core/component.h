@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "engine/time/routine.h"
+#include "engine/core/routine.h"
 
 namespace qm::engine {
 
 class Collider;
 class Engine;
 class EngineServices;
+class ObjectHost;
 class SceneObject;
 class Transform;
 
@@ -75,7 +76,7 @@ class Component : public Object {
     // Places in the engine's per-frame hook lists while running (-1: not listed).
     int32_t _fixedSlot = -1;
     int32_t _frameSlot = -1;
-    Engine* _listedIn = nullptr;
+    ObjectHost* _listedIn = nullptr;
     // Bumped when the owner stops all its routines; older routines then end.
     uint32_t _routineEpoch = 0;
 };

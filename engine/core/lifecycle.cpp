@@ -1,10 +1,11 @@
 #include "engine/core/lifecycle.h"
 
 #include "engine/core/component.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/guard.h"
+#include "engine/core/object_host.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -12,7 +13,7 @@ namespace {
 
 Log* LogOf(const SceneObject& object) {
     Scene* scene = object.GetScene();
-    return scene ? &scene->GetEngine().GetLog() : nullptr;
+    return scene ? &scene->Host().Services().GetLog() : nullptr;
 }
 
 template <class F>
@@ -40,12 +41,12 @@ void Lifecycle::ActivateComponent(Component& component) {
     if (component._enabled && !component._live && owner.IsLive()) {
         component._live = true;
         if (Scene* scene = owner.GetScene()) {
-            scene->GetEngine().JoinHookLists(component);
+            scene->Host().JoinHookLists(component);
         }
         RunHook(component, "WhenEnabled", [&] { component.WhenEnabled(); });
         if (!component._started && component._live) {
             if (Scene* scene = owner.GetScene()) {
-                scene->GetEngine().QueueStart(component);
+                scene->Host().QueueStart(component);
             }
         }
     }
@@ -85,7 +86,7 @@ void Lifecycle::Deactivate(SceneObject& object) {
         Component& component = *object._components[i];
         if (component._routineCount > 0) {
             if (Scene* scene = object.GetScene()) {
-                scene->GetEngine().Routines().StopAllOwnedBy(component);
+                scene->Host().StopRoutinesOwnedBy(component);
             }
         }
         DeactivateComponent(component);
@@ -115,7 +116,7 @@ void Lifecycle::Destroy(SceneObject& object) {
         Component& component = *object._components[i];
         if (component._routineCount > 0) {
             if (Scene* scene = object.GetScene()) {
-                scene->GetEngine().Routines().StopAllOwnedBy(component);
+                scene->Host().StopRoutinesOwnedBy(component);
             }
         }
         if (component._created && !component._destroyed) {

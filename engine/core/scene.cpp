@@ -11,8 +11,8 @@ namespace {
 std::atomic<uint64_t> gNextSceneHandle{1};
 }  // namespace
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string path)
-    : _engine(engine),
+Scene::Scene(ObjectHost& host, std::string name, int buildIndex, std::string path)
+    : _host(host),
       _name(std::move(name)),
       _buildIndex(buildIndex),
       _path(std::move(path)),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object_host.h"
 #include "engine/core/scene_object.h"
 
 namespace qm::engine {
@@ -14,12 +15,13 @@ class Engine;
 // activated are inactive in the hierarchy, so building a scene runs no hooks until activation.
 class Scene {
   public:
-    Scene(Engine& engine, std::string name, int buildIndex, std::string path);
+    Scene(ObjectHost& host, std::string name, int buildIndex, std::string path);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& GetEngine() const { return _engine; }
+    Engine& GetEngine() const { return _host.WholeEngine(); }
+    ObjectHost& Host() const { return _host; }
     const std::string& Name() const { return _name; }
     int BuildIndex() const { return _buildIndex; }
     const std::string& Path() const { return _path; }
@@ -50,7 +52,7 @@ class Scene {
     friend class SceneObject;
     friend class SceneManager;
 
-    Engine& _engine;
+    ObjectHost& _host;
     std::string _name;
     int _buildIndex;
     std::string _path;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "engine/core/lifecycle.h"
+#include "engine/core/object_host.h"
 #include "engine/core/scene.h"
-#include "engine/runtime/engine.h"
 
 namespace qm::engine {
 
@@ -16,10 +16,14 @@ SceneObject::SceneObject(std::string name) {
 SceneObject::~SceneObject() = default;
 
 Engine& SceneObject::GetEngine() const {
+    return Host().WholeEngine();
+}
+
+ObjectHost& SceneObject::Host() const {
     if (!_scene) {
         throw std::logic_error("scene object " + Name() + " belongs to no scene");
     }
-    return _scene->GetEngine();
+    return _scene->Host();
 }
 
 bool SceneObject::IsLive() const {
@@ -206,7 +210,7 @@ void SceneObject::Destroy() {
     }
     _destroyPending = true;
     if (_scene) {
-        _scene->GetEngine().QueueDestroy(*this);
+        _scene->Host().QueueDestroy(*this);
     }
 }
 

@@ -14,6 +14,7 @@ namespace qm::engine {
 
 class Scene;
 class Engine;
+class ObjectHost;
 
 // An object of a loaded scene: name, tag, active flag, parent, ordered children, a transform and
 // components. Owned by its parent, or by its scene when it is a root.
@@ -24,6 +25,8 @@ class SceneObject final : public Object {
 
     Scene* GetScene() const { return _scene; }
     Engine& GetEngine() const;
+    // Whoever runs this object's scene (throws if it belongs to none).
+    ObjectHost& Host() const;
 
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine_services.h"
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_quality.h"
 #include "engine/render/render_registration.h"
-#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {
 
 int ParticleSystem::Budget() const {
-    const RenderQuality q = QualityForLevel(GetEngine().App().QualityLevel());
+    const RenderQuality q = QualityForLevel(Services().App().QualityLevel());
     const int share = static_cast<int>(static_cast<float>(std::max(maxParticles, 0)) * q.particleFraction);
     return std::min(share, q.particleBudget);
 }
@@ -52,7 +52,7 @@ void ParticleSystem::WhenDisabled() {
 }
 
 void ParticleSystem::EveryFrame() {
-    Simulate(GetEngine().GetTime().DeltaTime());
+    Simulate(Services().GetTime().DeltaTime());
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/content_reader.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/geometry/mesh_data.h"
@@ -28,7 +29,6 @@
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
 #include "engine/render/ui/ui_painter.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/tree_order.h"
 #include "engine/time/time.h"
@@ -43,7 +43,7 @@ namespace qm::engine {
 namespace {
 
 // The UI font: a copy shipped in content wins; otherwise the system's DejaVu Sans.
-std::string ReadFont(const Engine& engine, const std::string& file) {
+std::string ReadFont(const EngineServices& engine, const std::string& file) {
     if (std::optional<std::string> bytes = engine.Content().Read("fonts/" + file)) {
         return *bytes;
     }
@@ -59,7 +59,7 @@ float CosHalfAngle(float degrees) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
+RenderSystem::RenderSystem(EngineServices& engine, std::unique_ptr<Renderer> renderer)
     : _engine(engine), _renderer(std::move(renderer)), _ui(engine.FindExtension<UiSystem>()) {
     ApplyQuality();
     AttachUi();
@@ -74,13 +74,13 @@ RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
 }
 
 void JoinRenderGather(Component& component) {
-    if (auto* render = component.GetEngine().FindExtension<RenderSystem>()) {
+    if (auto* render = component.Services().FindExtension<RenderSystem>()) {
         render->AddDrawn(component);
     }
 }
 
 void LeaveRenderGather(Component& component) {
-    if (auto* render = component.GetEngine().FindExtension<RenderSystem>()) {
+    if (auto* render = component.Services().FindExtension<RenderSystem>()) {
         render->RemoveDrawn(component);
     }
 }

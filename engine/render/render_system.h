@@ -20,7 +20,7 @@
 
 namespace qm::engine {
 
-class Engine;
+class EngineServices;
 class UiSystem;
 class SceneLighting;
 class UiPainter;
@@ -36,7 +36,7 @@ class Component;
 // Sans).
 class RenderSystem final : public EngineExtension {
   public:
-    RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer);
+    RenderSystem(EngineServices& engine, std::unique_ptr<Renderer> renderer);
     ~RenderSystem() override;
 
     Renderer& GetRenderer() { return *_renderer; }
@@ -91,7 +91,7 @@ class RenderSystem final : public EngineExtension {
     void PaintUi();
     void ApplyQuality();
 
-    Engine& _engine;
+    EngineServices& _engine;
     std::unique_ptr<Renderer> _renderer;
     UiSystem* _ui = nullptr;
     std::unique_ptr<UiPainter> _painter;

@@ -69,7 +69,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     _assets->SetTemplateCheck([this](const JsonValue& nodes, const std::string& file) {
         return BuildObjectTree(nodes, file, *_content).errors;
     });
-    _scenes = std::make_unique<SceneManager>(*this);
+    _scenes = std::make_unique<SceneManager>(*this, *_assets);
     _input = std::make_unique<Input>();
     AddExtension(std::make_unique<UiSystem>(*this));
     AddExtension(std::make_unique<PhysicsWorld>(*this));
@@ -212,6 +212,18 @@ void Engine::LeaveHookLists(Component& component) {
     _fixedStepHooks.Leave(component._fixedSlot);
     _frameHooks.Leave(component._frameSlot);
     component._listedIn = nullptr;
+}
+
+RoutineHandle Engine::StartRoutine(Routine routine, Component& owner) {
+    return _routines->Start(std::move(routine), owner);
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    _routines->Stop(handle);
+}
+
+void Engine::StopRoutinesOwnedBy(const Component& owner) {
+    _routines->StopAllOwnedBy(owner);
 }
 
 template <class F>

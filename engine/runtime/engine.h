@@ -18,6 +18,7 @@
 #include "engine/core/engine_extension.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/hook_roster.h"
+#include "engine/core/object_host.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
@@ -56,7 +57,7 @@ struct EngineOptions {
 };
 
 // Owns every service and runs a frame in the documented order. Not a singleton: tests make many.
-class Engine final : public EngineServices {
+class Engine final : public EngineServices, public ObjectHost {
   public:
     explicit Engine(EngineOptions options);
     ~Engine() override;
@@ -65,9 +66,9 @@ class Engine final : public EngineServices {
 
     const EngineOptions& Options() const { return _options; }
     Log& GetLog() override { return *_log; }
-    Preferences& Prefs() { return *_prefs; }
+    Preferences& Prefs() override { return *_prefs; }
     Random& GetRandom() { return *_random; }
-    Application& App() { return *_app; }
+    Application& App() override { return *_app; }
     Time& GetTime() override { return *_time; }
     WallClock& Clock() { return *_wallClock; }
     RoutineScheduler& Routines() { return *_routines; }
@@ -96,7 +97,7 @@ class Engine final : public EngineServices {
     void Post(std::function<void()> task);
 
     // Delivers a focus change to the application services and every live component.
-    void SetFocus(bool focus);
+    void SetFocus(bool focus) override;
 
     // The first object active in the hierarchy with `tag`, in scene load order; null if none.
     SceneObject* FindTagged(std::string_view tag) const;
@@ -113,7 +114,7 @@ class Engine final : public EngineServices {
         return found;
     }
     // Every object of the loaded scenes, depth first, in scene load order.
-    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const override;
     // "Scene:/Root/Child", or "//Name" for the single object of that name (active or not) in any
     // loaded scene, or "//Name/Child/..." below it. Null if nothing (or more than one) matches.
     SceneObject* FindByPath(std::string_view path) const;
@@ -123,12 +124,16 @@ class Engine final : public EngineServices {
     SceneObject* Spawn(const ObjectTemplate& templ, const glm::vec3& position, const glm::quat& rotation);
     SceneObject* Spawn(const ObjectTemplate& templ);
 
-    // Engine use by lifecycle code.
-    void QueueStart(Component& component);
-    void QueueDestroy(SceneObject& object);
-    // A component became live (joins the fixed-step and frame lists its type takes part in) or stopped.
-    void JoinHookLists(Component& component);
-    void LeaveHookLists(Component& component);
+    // What the object model asks of its host (ObjectHost).
+    Engine& WholeEngine() override { return *this; }
+    EngineServices& Services() override { return *this; }
+    void QueueStart(Component& component) override;
+    void QueueDestroy(SceneObject& object) override;
+    void JoinHookLists(Component& component) override;
+    void LeaveHookLists(Component& component) override;
+    RoutineHandle StartRoutine(Routine routine, Component& owner) override;
+    void StopRoutine(RoutineHandle handle) override;
+    void StopRoutinesOwnedBy(const Component& owner) override;
 
     // Adds a frame subsystem (owned); it joins the phases it declares. Returns it for convenience.
     template <class T>

@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 
 #include "engine/assets/content_reader.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/guard.h"
-#include "engine/runtime/engine.h"
+#include "engine/platform/log.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {
@@ -21,7 +22,8 @@ struct SceneManager::Job {
     BuiltTree tree;
 };
 
-SceneManager::SceneManager(Engine& engine) : _engine(engine) {
+SceneManager::SceneManager(ObjectHost& host, AssetDatabase& assets)
+    : _host(host), _engine(host.Services()), _assets(assets) {
     _worker = std::thread([this] { WorkerLoop(); });
 }
 
@@ -192,7 +194,7 @@ void SceneManager::RunJob(Job& job) {
 bool SceneManager::Activate(Job& job) {
     SceneOperation& op = *job.operation;
     if (job.tree.Ok()) {
-        ResolveAssets(job.tree, _engine.Assets());
+        ResolveAssets(job.tree, _assets);
     }
     if (!job.tree.Ok()) {
         Log& log = _engine.GetLog();
@@ -206,7 +208,7 @@ bool SceneManager::Activate(Job& job) {
         job.tree.roots.clear();
         return false;
     }
-    auto scene = std::make_unique<Scene>(_engine, job.entry.name, job.buildIndex, job.entry.path);
+    auto scene = std::make_unique<Scene>(_host, job.entry.name, job.buildIndex, job.entry.path);
     Scene& ref = *scene;
     for (auto& root : job.tree.roots) {
         ReleaseBuiltRoot(*root);

@@ -15,7 +15,9 @@
 
 namespace qm::engine {
 
-class Engine;
+class AssetDatabase;
+class EngineServices;
+class ObjectHost;
 
 struct BuildEntry {
     std::string name;
@@ -28,7 +30,7 @@ struct BuildEntry {
 // for the loads requested before it, so the same frames happen on any machine.
 class SceneManager {
   public:
-    explicit SceneManager(Engine& engine);
+    SceneManager(ObjectHost& host, AssetDatabase& assets);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -75,7 +77,9 @@ class SceneManager {
     std::shared_ptr<SceneOperation> FailedOperation(SceneOperation::Kind kind, std::string name,
                                                     std::string error);
 
-    Engine& _engine;
+    ObjectHost& _host;
+    EngineServices& _engine;
+    AssetDatabase& _assets;
     std::vector<BuildEntry> _buildList;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _active = nullptr;

@@ -16,126 +16,8 @@ namespace {
 // clock ends on its frame, not one later, despite rounding of frames × step.
 constexpr double kEpsilon = 1e-6;
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Free coroutine frames by size class. Frames above the largest class go to the heap directly; each
-// list keeps a bounded number of blocks so a burst of routines does not pin its memory for ever.
-class FramePool {
-  public:
-    static constexpr std::size_t kGranule = 64;
-    static constexpr std::size_t kClasses = 32;  // up to 2 KiB
-    static constexpr std::size_t kKeepPerClass = 256;
-
-    ~FramePool() {
-        for (Block*& head : _free) {
-            while (head) {
-                ::operator delete(std::exchange(head, head->next));
-            }
-        }
-    }
-
-    void* Take(std::size_t size) {
-        const std::size_t c = ClassOf(size);
-        if (c >= kClasses) {
-            return ::operator new(size);
-        }
-        if (Block* block = _free[c]) {
-            _free[c] = block->next;
-            --_count[c];
-            return block;
-        }
-        return ::operator new((c + 1) * kGranule);
-    }
-
-    void Give(void* frame, std::size_t size) noexcept {
-        const std::size_t c = ClassOf(size);
-        if (c >= kClasses || _count[c] >= kKeepPerClass) {
-            ::operator delete(frame);
-            return;
-        }
-        auto* block = static_cast<Block*>(frame);
-        block->next = _free[c];
-        _free[c] = block;
-        ++_count[c];
-    }
-
-  private:
-    struct Block {
-        Block* next;
-    };
-    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
-
-    Block* _free[kClasses] = {};
-    std::size_t _count[kClasses] = {};
-};
-
-FramePool& Frames() {
-    thread_local FramePool pool;
-    return pool;
-}
-#endif
-
 constexpr std::size_t kSpareEntries = 1024;
 }  // namespace
-
-// The sanitizer build keeps plain heap frames, so a frame used after its routine ended is caught.
-void* Routine::promise_type::operator new(std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-    return ::operator new(size);
-#else
-    return Frames().Take(size);
-#endif
-}
-
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-    ::operator delete(frame, size);
-#else
-    Frames().Give(frame, size);
-#endif
-}
-
-Routine& Routine::operator=(Routine&& other) noexcept {
-    if (this != &other) {
-        if (_handle) {
-            _handle.destroy();
-        }
-        _handle = std::exchange(other._handle, nullptr);
-    }
-    return *this;
-}
-
-Routine::~Routine() {
-    if (_handle) {
-        _handle.destroy();
-    }
-}
-
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-    wait = WaitKind::NextFrame;
-    waitFrame = scheduler ? scheduler->GetTime().FrameCount() : 0;
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
-    wait = WaitKind::GameTime;
-    waitFrame = scheduler ? scheduler->GetTime().FrameCount() : 0;
-    waitEnd = (scheduler ? scheduler->GetTime().GameTime() : 0.0) + w.seconds;
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
-    wait = WaitKind::RealTime;
-    waitFrame = scheduler ? scheduler->GetTime().FrameCount() : 0;
-    waitEnd = (scheduler ? scheduler->GetTime().RealTime() : 0.0) + w.seconds;
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
-    wait = WaitKind::Until;
-    waitFrame = scheduler ? scheduler->GetTime().FrameCount() : 0;
-    predicate = std::move(w.predicate);
-    return {};
-}
 
 // The owner is held by raw pointer and by its life token: the token tells whether the pointer may
 // still be followed, since a destroyed component's memory can be freed while its routine is kept.
@@ -182,7 +64,6 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
         _log.Warning(owner.DebugPath() + ": routine not started, its object is inactive or destroyed");
         return {};
     }
-    handle.promise().scheduler = this;
     ++owner._routineCount;
 
     Entry& started = *entry;
@@ -305,6 +186,14 @@ void RoutineScheduler::Resume(Entry& entry) {
     entry.running = false;
     if (entry.handle.done() || entry.stopRequested) {
         Finish(entry);
+        return;
+    }
+    // The step said what it waits for; the wait counts from now.
+    promise.waitFrame = _time.FrameCount();
+    if (promise.wait == Routine::WaitKind::GameTime) {
+        promise.waitEnd = _time.GameTime() + promise.waitSeconds;
+    } else if (promise.wait == Routine::WaitKind::RealTime) {
+        promise.waitEnd = _time.RealTime() + promise.waitSeconds;
     }
 }
 

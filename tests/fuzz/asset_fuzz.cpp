@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/assets/asset_database.h"
@@ -14,8 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const qm::test::TempDir dir;
-    static const bool registered = (qm::game::RegisterTypes(), true);
-    (void)registered;
+    static const bool ready = (qm::game::RegisterTypes(),
+                               std::filesystem::create_directories(dir.path() / "assets" / "fuzz"), true);
+    (void)ready;
     qm::test::WriteFileBytes(dir.path() / "assets" / "fuzz" / "Asset.json",
                              std::string(reinterpret_cast<const char*>(data), size));
     qm::engine::LogOptions quiet;
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet.capture = false;
     qm::engine::Log log(quiet);
     const qm::engine::ContentReader reader(dir.path());
-    qm::engine::AssetDatabase assets(reader, log, nullptr);
+    qm::engine::AssetDatabase assets(reader, log, nullptr, nullptr);
     if (!assets.Load("fuzz/Asset") && assets.ErrorsOf("fuzz/Asset").empty()) {
         std::fprintf(stderr, "asset fuzz: refused without a reason\n");
         std::abort();

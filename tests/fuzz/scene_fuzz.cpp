@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/assets/content_reader.h"
@@ -15,8 +16,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const qm::test::TempDir dir;
-    static const bool registered = (qm::game::RegisterTypes(), true);
-    (void)registered;
+    static const bool ready =
+        (qm::game::RegisterTypes(), std::filesystem::create_directories(dir.path() / "templates"), true);
+    (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
     qm::test::WriteFileBytes(dir.path() / "templates" / "Fuzz.json", text);
     const qm::engine::ContentReader reader(dir.path());

@@ -2,14 +2,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
 #include "engine/platform/preferences.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/open_window.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "game/audio/audio_manager.h"
@@ -28,6 +31,7 @@ struct Footprint {
     int threads = 0;
     size_t pooled = 0;
     size_t vault = 0;
+    int glObjects = -1;  // with a window only
 };
 
 int CountEntries(const char* dir) {
@@ -37,6 +41,19 @@ int CountEntries(const char* dir) {
             count += entry->d_name[0] != '.';
         }
         closedir(d);
+    }
+    return count;
+}
+
+// Live objects of the current GL context: the names, among the first few thousand, that name a
+// buffer, texture, vertex array, framebuffer, renderbuffer, shader or program. Drivers hand out
+// names from 1 up and reuse freed ones, so a leak shows as a growing count.
+int CountGlObjects() {
+    constexpr GLuint kNames = 16384;
+    int count = 0;
+    for (GLuint name = 1; name <= kNames; ++name) {
+        count += glIsBuffer(name) + glIsTexture(name) + glIsVertexArray(name) + glIsFramebuffer(name) +
+                 glIsRenderbuffer(name) + glIsShader(name) + glIsProgram(name);
     }
     return count;
 }
@@ -72,8 +89,74 @@ class SceneChangesSoak : public EngineFixture {
         if (auto* audio = E().FindInScenes<game::AudioManager>()) {
             f.vault = audio->Vault().Count();
         }
+        if (_display.render) {
+            f.glObjects = CountGlObjects();
+        }
         return f;
     }
+
+    // Opens a real GL window (hidden on SDL's offscreen driver unless SDL_VIDEODRIVER names another,
+    // e.g. x11 under xvfb-run); every frame is then drawn and presented.
+    void OpenDisplay() {
+        engine::WindowOptions options;
+        options.width = 320;
+        options.height = 180;
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        options.offscreen = driver == nullptr || std::string(driver) == "offscreen";
+        options.vsync = false;
+        std::string error;
+        _display = engine::OpenWindow(E(), options, error);
+        ASSERT_NE(_display.render, nullptr) << error;
+    }
+
+    void TearDown() override {
+        _display = {};
+        EngineFixture::TearDown();
+    }
+
+    // A thousand changes over the menu and every gameplay scene; what is held after the warm-up
+    // must not grow.
+    void SoakAndCheck() {
+        const char* scenes[] = {"ParkingDay",   "MainMenu", "SignLearningNight", "FreeModeDay",
+                                "ParkingNight", "MainMenu", "SignLearningDay",   "FreeModeNight"};
+        constexpr int kChanges = 1000;
+        constexpr int kWarmUp = 100;
+        Footprint warm;
+        for (int i = 0; i < kChanges; ++i) {
+            const char* scene = scenes[static_cast<size_t>(i) % std::size(scenes)];
+            ASSERT_TRUE(ChangeTo(scene)) << "change " << i << " to " << scene;
+            if (i + 1 == kWarmUp) {
+                warm = Measure();
+            }
+            if ((i + 1) % kWarmUp == 0) {
+                const Footprint now = Measure();
+                std::printf("%d changes: resident %ld KiB, files %d, threads %d, GL objects %d\n", i + 1,
+                            now.residentKiB, now.files, now.threads, now.glObjects);
+                std::fflush(stdout);
+            }
+        }
+        const Footprint end = Measure();
+        std::printf("%d changes in %lld frames%s; ", kChanges,
+                    static_cast<long long>(E().GetTime().FrameCount()), _display.render ? ", drawn" : "");
+        std::printf(
+            "after %d changes: resident %ld KiB -> %ld KiB, files %d -> %d, threads %d -> %d, "
+            "pooled emitters %zu -> %zu, vault %zu -> %zu",
+            kWarmUp, warm.residentKiB, end.residentKiB, warm.files, end.files, warm.threads, end.threads,
+            warm.pooled, end.pooled, warm.vault, end.vault);
+        if (_display.render) {
+            std::printf(", GL objects %d -> %d", warm.glObjects, end.glObjects);
+        }
+        std::printf("\n");
+        // The allocator may keep a little more; a leak of even a few kilobytes per change would not fit.
+        EXPECT_LE(end.residentKiB, warm.residentKiB + 4096);
+        EXPECT_EQ(end.files, warm.files);
+        EXPECT_EQ(end.threads, warm.threads);
+        EXPECT_EQ(end.pooled, warm.pooled);
+        EXPECT_EQ(end.vault, warm.vault);
+        EXPECT_EQ(end.glObjects, warm.glObjects);
+    }
+
+    engine::DisplayParts _display;
 
     bool ChangeTo(const char* scene) {
         auto* channel = E().Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
@@ -93,31 +176,12 @@ class SceneChangesSoak : public EngineFixture {
 };
 
 TEST_F(SceneChangesSoak, AThousandSceneChangesLeaveMemoryFilesThreadsAndEmittersFlat) {
-    const char* scenes[] = {"ParkingDay",   "MainMenu", "SignLearningNight", "FreeModeDay",
-                            "ParkingNight", "MainMenu", "SignLearningDay",   "FreeModeNight"};
-    constexpr int kChanges = 1000;
-    constexpr int kWarmUp = 100;
-    Footprint warm;
-    for (int i = 0; i < kChanges; ++i) {
-        const char* scene = scenes[static_cast<size_t>(i) % std::size(scenes)];
-        ASSERT_TRUE(ChangeTo(scene)) << "change " << i << " to " << scene;
-        if (i + 1 == kWarmUp) {
-            warm = Measure();
-        }
-    }
-    const Footprint end = Measure();
-    std::printf("%d changes in %lld frames; ", kChanges, static_cast<long long>(E().GetTime().FrameCount()));
-    std::printf(
-        "after %d changes: resident %ld KiB -> %ld KiB, files %d -> %d, threads %d -> %d, "
-        "pooled emitters %zu -> %zu, vault %zu -> %zu\n",
-        kWarmUp, warm.residentKiB, end.residentKiB, warm.files, end.files, warm.threads, end.threads,
-        warm.pooled, end.pooled, warm.vault, end.vault);
-    // The allocator may keep a little more; a leak of even a few kilobytes per change would not fit.
-    EXPECT_LE(end.residentKiB, warm.residentKiB + 4096);
-    EXPECT_EQ(end.files, warm.files);
-    EXPECT_EQ(end.threads, warm.threads);
-    EXPECT_EQ(end.pooled, warm.pooled);
-    EXPECT_EQ(end.vault, warm.vault);
+    SoakAndCheck();
+}
+
+TEST_F(SceneChangesSoak, AThousandSceneChangesInAWindowLeaveGraphicsObjectsFlatToo) {
+    OpenDisplay();
+    SoakAndCheck();
 }
 
 }  // namespace

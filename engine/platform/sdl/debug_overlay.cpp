@@ -9,18 +9,19 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "engine/core/engine_services.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 
 namespace qm::engine {
 
-DebugOverlay::DebugOverlay(Engine& engine, SDL_Window* window, void* context, bool es) : _engine(engine) {
+DebugOverlay::DebugOverlay(EngineServices& engine, SDL_Window* window, void* context, bool es)
+    : _engine(engine) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();

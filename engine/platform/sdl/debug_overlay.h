@@ -9,7 +9,7 @@ struct SDL_Window;
 
 namespace qm::engine {
 
-class Engine;
+class EngineServices;
 class Component;
 class SceneObject;
 
@@ -19,7 +19,7 @@ class SceneObject;
 class DebugOverlay {
   public:
     // Needs the window's OpenGL context current. `es`: the context is OpenGL ES.
-    DebugOverlay(Engine& engine, SDL_Window* window, void* context, bool es);
+    DebugOverlay(EngineServices& engine, SDL_Window* window, void* context, bool es);
     ~DebugOverlay();
     DebugOverlay(const DebugOverlay&) = delete;
     DebugOverlay& operator=(const DebugOverlay&) = delete;
@@ -41,7 +41,7 @@ class DebugOverlay {
     void DrawComponent(Component& component);
     void DrawPreferences();
 
-    Engine& _engine;
+    EngineServices& _engine;
     bool _visible = false;
     std::array<float, 240> _frameTimes{};
     size_t _frameIndex = 0;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/engine_services.h"
 #include "engine/platform/application.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/sdl/debug_overlay.h"
@@ -11,7 +12,6 @@
 #include "engine/platform/sdl/sdl_gamepads.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/render/render_system.h"
-#include "engine/runtime/engine.h"
 #include "engine/time/time.h"
 #include "engine/ui/events/navigation_event.h"
 #include "engine/ui/events/pointer_event.h"
@@ -31,7 +31,7 @@ constexpr Sint16 kStickStep = 16000;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, RenderSystem* render)
+SdlPlatform::SdlPlatform(EngineServices& engine, std::shared_ptr<SdlWindow> window, RenderSystem* render)
     : _engine(engine),
       _window(std::move(window)),
       _render(render),

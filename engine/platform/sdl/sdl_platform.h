@@ -14,7 +14,7 @@ union SDL_Event;
 
 namespace qm::engine {
 
-class Engine;
+class EngineServices;
 class UiSystem;
 class RenderSystem;
 class DebugOverlay;
@@ -28,7 +28,7 @@ enum class NavigationDirection;
 // real. F1 shows the debug overlay.
 class SdlPlatform final : public EngineExtension {
   public:
-    SdlPlatform(Engine& engine, std::shared_ptr<SdlWindow> window, RenderSystem* render);
+    SdlPlatform(EngineServices& engine, std::shared_ptr<SdlWindow> window, RenderSystem* render);
     ~SdlPlatform() override;
 
     SdlWindow& GetWindow() { return *_window; }
@@ -53,7 +53,7 @@ class SdlPlatform final : public EngineExtension {
     // Screen coordinates to drawable pixels (they differ on high-DPI screens).
     float PixelScale() const;
 
-    Engine& _engine;
+    EngineServices& _engine;
     std::shared_ptr<SdlWindow> _window;
     RenderSystem* _render;
     UiSystem* _ui;
