@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
+#include "game/gameplay/solution_path.h"
 
 namespace qm::game {
 
@@ -29,8 +30,21 @@ constexpr float kKmhPerMetreSecond = 3.6f;
 constexpr float kCreepSpeed = 1.2f;  // m/s kept until the last metre, so the car does not stall short
 constexpr float kSpeedGain = 0.6f;
 constexpr float kSteerGain = 1.6f;
+constexpr float kAtRest = 0.3f;  // m/s under which the car counts as stopped where it changes direction
 
 }  // namespace
+
+bool AutopilotDriver::Backwards(size_t leg) const {
+    return std::find(reverseLegs.begin(), reverseLegs.end(), static_cast<int>(leg)) != reverseLegs.end();
+}
+
+size_t AutopilotDriver::RunEnd() const {
+    size_t end = _segment + 1;
+    while (end + 1 < waypoints.size() && Backwards(end) == Backwards(_segment)) {
+        ++end;
+    }
+    return std::min(end, waypoints.size() - 1);
+}
 
 float AutopilotDriver::RemainingDistance(const glm::vec3& position) const {
     if (waypoints.empty()) {
@@ -44,7 +58,8 @@ float AutopilotDriver::RemainingDistance(const glm::vec3& position) const {
     const glm::vec2 b = Flat(waypoints[_segment + 1]);
     const float t = Nearest(a, b, p);
     float left = glm::length(b - (a + (b - a) * t));
-    for (size_t i = _segment + 1; i + 1 < waypoints.size(); ++i) {
+    const size_t end = RunEnd();
+    for (size_t i = _segment + 1; i < end; ++i) {
         left += glm::length(Flat(waypoints[i + 1]) - Flat(waypoints[i]));
     }
     return left;
@@ -52,9 +67,10 @@ float AutopilotDriver::RemainingDistance(const glm::vec3& position) const {
 
 glm::vec3 AutopilotDriver::PursuitPoint(const glm::vec3& position) {
     const glm::vec2 p = Flat(position);
-    // The projection only moves forward along the path: a loop that passes near itself later is not
-    // taken as a short cut.
-    while (_segment + 2 < waypoints.size() &&
+    const size_t end = RunEnd();
+    // The projection only moves forward along the path, and never past a change of direction: a
+    // loop that passes near itself later is not taken as a short cut.
+    while (_segment + 2 <= end &&
            Nearest(Flat(waypoints[_segment]), Flat(waypoints[_segment + 1]), p) >= 1.0f) {
         ++_segment;
     }
@@ -68,7 +84,7 @@ glm::vec3 AutopilotDriver::PursuitPoint(const glm::vec3& position) {
     for (size_t i = _segment;; ++i) {
         b = Flat(waypoints[i + 1]);
         const float len = glm::length(b - from);
-        if (len >= budget || i + 2 >= waypoints.size()) {
+        if (len >= budget || i + 1 >= end) {
             const glm::vec2 dir = len > 0.0f ? (b - from) / len : glm::vec2(0.0f);
             const glm::vec2 q = from + dir * std::min(budget, len);
             return {q.x, waypoints[i + 1].y, q.y};
@@ -81,9 +97,27 @@ glm::vec3 AutopilotDriver::PursuitPoint(const glm::vec3& position) {
 void AutopilotDriver::WhenEnabled() {
     _segment = 0;
     arrived = false;
+    _legsChecked = false;
+}
+
+void AutopilotDriver::TakeThePathsReverseLegs() {
+    // Checked on the first step rather than when enabled: whoever enables the driver may set its
+    // waypoints just after.
+    _legsChecked = true;
+    const auto* solution = GetEngine().FindInScenes<SolutionPath>();
+    if (solution && solution->waypoints == waypoints && (reverseLegs.empty() || _legsFromPath)) {
+        reverseLegs = solution->reverseLegs;
+        _legsFromPath = true;
+    } else if (_legsFromPath) {
+        reverseLegs.clear();
+        _legsFromPath = false;
+    }
 }
 
 void AutopilotDriver::EveryFixedStep() {
+    if (!_legsChecked) {
+        TakeThePathsReverseLegs();
+    }
     if (waypoints.empty()) {
         Apply(0.0f, 1.0f, 0.0f, 1.0f);
         arrived = true;
@@ -91,21 +125,35 @@ void AutopilotDriver::EveryFixedStep() {
     }
     const engine::Transform& car = GetTransform();
     const glm::vec3 position = car.Position();
-    const float speed = glm::length(cars::Velocity(Owner()));
+    const glm::vec3 velocity = cars::Velocity(Owner());
+    const float speed = glm::length(velocity);
+    const bool backwards = _segment + 1 < waypoints.size() && Backwards(_segment);
+    const size_t end = RunEnd();
+    const bool lastRun = end + 1 >= waypoints.size();
     const float left = RemainingDistance(position);
-    if (arrived || (_segment + 2 >= waypoints.size() && left <= arriveRadius)) {
+    // Backing up, the brake is the pedal that drives and a held brake would creep the car on.
+    if (arrived || (lastRun && _segment + 2 >= waypoints.size() && left <= arriveRadius)) {
         arrived = true;
-        Apply(0.0f, 1.0f, 0.0f, 1.0f);
+        Apply(0.0f, backwards ? 0.0f : 1.0f, 0.0f, 1.0f);
+        return;
+    }
+    if (!lastRun && _segment + 1 == end && left <= arriveRadius) {
+        // At a change of direction: come to rest, then take the next leg.
+        Apply(0.0f, 0.0f, 0.0f, 1.0f);
+        if (speed < kAtRest) {
+            _segment = end;
+        }
         return;
     }
 
     const glm::vec3 target = PursuitPoint(position);
     const glm::vec3 toTarget = target - position;
     const float side = glm::dot(toTarget, car.Right());
-    const float ahead = glm::dot(toTarget, car.Forward());
+    const float ahead = glm::dot(toTarget, car.Forward()) * (backwards ? -1.0f : 1.0f);
     const float distance2 = side * side + ahead * ahead;
     // Pure pursuit: the arc through the target has curvature 2·side / distance²; steering angle
-    // follows from the wheelbase, scaled to the input range.
+    // follows from the wheelbase, scaled to the input range. Backing up, the same lock takes the
+    // tail the same way, so the sign stays.
     const float curvature = distance2 > 1e-4f ? 2.0f * side / distance2 : 0.0f;
     float steer = std::atan(curvature * wheelbase) * kSteerGain;
     if (ahead < 0.0f) {
@@ -113,13 +161,19 @@ void AutopilotDriver::EveryFixedStep() {
     }
     steer = std::clamp(steer, -1.0f, 1.0f);
 
-    const float cruise = cruiseSpeedKmh / kKmhPerMetreSecond;
+    const float cruise = (backwards ? reverseSpeedKmh : cruiseSpeedKmh) / kKmhPerMetreSecond;
     const float endSpeed = std::sqrt(2.0f * comfortDeceleration * std::max(left - arriveRadius, 0.0f));
     const float wanted = std::min(cruise, std::max(endSpeed, left > 1.0f ? kCreepSpeed : 0.0f));
-    const float error = wanted - speed;
-    const float throttle = error > 0.0f ? std::clamp(error * kSpeedGain, 0.0f, 1.0f) : 0.0f;
-    const float brake = error < -0.3f ? std::clamp(-error * kSpeedGain, 0.0f, 1.0f) : 0.0f;
-    Apply(throttle, brake, steer, 0.0f);
+    const float along = glm::dot(velocity, car.Forward()) * (backwards ? -1.0f : 1.0f);
+    const float error = wanted - along;
+    const float drive = error > 0.0f ? std::clamp(error * kSpeedGain, 0.0f, 1.0f) : 0.0f;
+    const float slow = error < -0.3f ? std::clamp(-error * kSpeedGain, 0.0f, 1.0f) : 0.0f;
+    if (backwards) {
+        // The brake engages reverse from rest and then drives; the handbrake slows.
+        Apply(0.0f, drive > 0.0f ? std::max(drive, 0.2f) : 0.0f, steer, std::min(slow, 0.45f));
+    } else {
+        Apply(drive, slow, steer, 0.0f);
+    }
 }
 
 void AutopilotDriver::WhenDisabled() {

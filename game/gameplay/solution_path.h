@@ -14,9 +14,12 @@ namespace qm::game {
 class SolutionPath : public engine::Component {
   public:
     std::vector<glm::vec3> waypoints;
+    // Legs driven backwards, by index: leg i runs from waypoint i to waypoint i + 1. A car stops
+    // wherever the direction changes, as in a three-point turn.
+    std::vector<int> reverseLegs;
 
     static void Reflect(engine::TypeBuilder<SolutionPath>& t) {
-        t.Field("waypoints", &SolutionPath::waypoints);
+        t.Field("waypoints", &SolutionPath::waypoints).Field("reverseLegs", &SolutionPath::reverseLegs);
     }
 };
 

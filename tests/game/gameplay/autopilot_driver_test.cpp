@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "game/gameplay/autopilot_driver.h"
+#include "game/gameplay/solution_path.h"
 #include "tests/game/gameplay/gameplay_fixture.h"
 
 namespace qm::test {
@@ -17,13 +18,14 @@ class AutopilotDriverTest : public GameplayFixture {
         Frames(1);
         PlaceCar({0.0f, 0.0f, 0.0f});
     }
-    game::AutopilotDriver& Drive(std::vector<glm::vec3> points) {
+    game::AutopilotDriver& Drive(std::vector<glm::vec3> points, std::vector<int> reverseLegs = {}) {
         auto* d = Car().Find<game::AutopilotDriver>();
         if (!d) {
             d = &Car().Attach<game::AutopilotDriver>();
         }
         d->SetEnabled(false);
         d->waypoints = std::move(points);
+        d->reverseLegs = std::move(reverseLegs);
         d->SetEnabled(true);
         Frames(1);
         return *d;
@@ -66,6 +68,48 @@ TEST_F(AutopilotDriverTest, HoldsTheCarAtTheEndAndReleasesTheInputsWhenRemoved) 
     EXPECT_EQ(Axis("throttle"), 0.0f);
     d.SetEnabled(false);
     EXPECT_EQ(Axis("handbrake"), 0.0f);
+}
+
+// Backing up, the brake is the pedal that drives (it engages reverse from rest) and the throttle
+// stays off, since pressed at a standstill it would take the car out of reverse.
+TEST_F(AutopilotDriverTest, AReverseLegIsDrivenWithTheBrakePedal) {
+    auto& d = Drive({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -8.0f}}, {0});
+    EXPECT_GT(Axis("brake"), 0.1f);
+    EXPECT_EQ(Axis("throttle"), 0.0f);
+    EXPECT_NEAR(Axis("steer"), 0.0f, 1e-4f);
+    EXPECT_FALSE(d.arrived);
+}
+
+// Where the direction changes the car is brought to rest on the handbrake first; only once it stands
+// does the next leg begin, in its own direction.
+TEST_F(AutopilotDriverTest, StopsWhereTheDirectionChangesBeforeTakingTheNextLeg) {
+    const std::vector<glm::vec3> turn{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, -3.0f}};
+    PlaceCar({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 3.0f});
+    Drive(turn, {1});
+    EXPECT_EQ(Axis("handbrake"), 1.0f);
+    EXPECT_EQ(Axis("throttle"), 0.0f);
+    EXPECT_EQ(Axis("brake"), 0.0f);
+    PlaceCar({0.0f, 0.0f, 5.0f});
+    Drive(turn, {1});
+    Frames(1);
+    EXPECT_GT(Axis("brake"), 0.1f);
+    EXPECT_EQ(Axis("throttle"), 0.0f);
+    EXPECT_EQ(Axis("handbrake"), 0.0f);
+}
+
+// Started on the active level's solution path, the driver takes that path's reverse legs; sent
+// elsewhere afterwards, it drives forward again.
+TEST_F(AutopilotDriverTest, TakesTheReverseLegsOfTheSolutionPathItFollows) {
+    const std::vector<glm::vec3> back{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -8.0f}};
+    auto& solution = Make("Level").Attach<game::SolutionPath>();
+    solution.waypoints = back;
+    solution.reverseLegs = {0};
+    Drive(back);
+    EXPECT_GT(Axis("brake"), 0.1f);
+    EXPECT_EQ(Axis("throttle"), 0.0f);
+    Drive({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 20.0f}});
+    EXPECT_GT(Axis("throttle"), 0.0f);
+    EXPECT_EQ(Axis("brake"), 0.0f);
 }
 
 }  // namespace
