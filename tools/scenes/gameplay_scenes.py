@@ -76,6 +76,11 @@ MAT = {
     "island": {"color": "#5a7a45ff", "texture": "grass", "textureScale": 0.4, "specular": 0.02},
 }
 PAINTS = ["#c8ccd2ff", "#2b3a55ff", "#8c1c1cff", "#e8e4d8ff"]
+# What the tyres feel: grass drags and loosens the grip; tarmac is the cars' own dry-road figures;
+# a solid kerb cannot be mounted.
+GRASS = {"type": "GroundSurface", "fields": {"rollingResistance": 0.15, "grip": 0.7}}
+TARMAC = {"type": "GroundSurface", "fields": {"rollingResistance": 0.012, "grip": 1.0}}
+SOLID_KERB = {"type": "GroundSurface", "fields": {"solid": True}}
 PARKED_SIZES = {"Hatchback": ([1.72, 1.46, 3.86], 0.31), "Saloon": ([1.82, 1.44, 4.6], 0.33)}
 
 
@@ -143,18 +148,46 @@ def solid(size, center=(0, 0, 0), trigger=False):
     return {"type": "BoxCollider", "fields": fields}
 
 
-def box(name, pos, size, material, rot=None, collide=False, shadows=True):
+# Longest side of one collider under the wheels: a wheel's ray finds the top of a thin box hundreds
+# of metres long only to a few centimetres, enough to shake the car on its springs and drag it back.
+TILE = 40.0
+# How far a paved slab's collider reaches below its top, so that it is no thin sliver either.
+SLAB_DEPTH = 0.5
+
+
+def tiles(size, surface):
+    """Colliders covering a box of `size` (its own axes) in pieces no longer than TILE, each with
+    `surface`. Slabs no taller than a pavement reach SLAB_DEPTH down from their top."""
+    w, h, l = size
+    depth = max(h, SLAB_DEPTH) if h <= 0.15 else h
+    nx, nz = max(1, math.ceil(w / TILE)), max(1, math.ceil(l / TILE))
+    kids = []
+    for i in range(nx):
+        for k in range(nz):
+            centre = (-w / 2 + w * (i + 0.5) / nx, h / 2 - depth / 2, -l / 2 + l * (k + 0.5) / nz)
+            kids.append(obj("Tile", components=[solid((w / nx, depth, l / nz), centre), copy.deepcopy(surface)]))
+    if len(kids) == 1:
+        return kids[0]["components"], []
+    return [], kids
+
+
+def box(name, pos, size, material, rot=None, collide=False, shadows=True, surface=None):
+    """A box; `surface` (a GroundSurface) makes it a collider, in tiles, that the tyres feel that way."""
     comps = [renderer("Box", size, material, shadows)]
-    if collide:
+    kids = []
+    if surface:
+        own, kids = tiles(size, surface)
+        comps += own
+    elif collide:
         comps.append(solid(size))
-    return obj(name, pos, rot, comps)
+    return obj(name, pos, rot, comps, kids)
 
 
-def along(name, a, b, width, height, material, y=0.0, collide=False, extend=0.0):
+def along(name, a, b, width, height, material, y=0.0, collide=False, extend=0.0, surface=None):
     """A box lying on the segment a-b."""
     length = math.dist(a, b) + extend
     mid = ((a[0] + b[0]) / 2, y + height / 2, (a[1] + b[1]) / 2)
-    return box(name, mid, (width, height, length), material, (0, heading_of(a, b), 0), collide)
+    return box(name, mid, (width, height, length), material, (0, heading_of(a, b), 0), collide, surface=surface)
 
 
 def tmpl(template, name, pos, heading=None, components=None, oid=None, time=None):
@@ -321,7 +354,7 @@ def course_props(course, time):
             kids.append(parked_car(f["x"], f["z"], f["heading"], f["paint"], f["style"],
                                    level_height(course, f["x"], f["z"])))
         elif kind == "kerb":
-            kids.append(along("Kerb", f["a"], f["b"], 0.35, 0.16, "concrete", collide=True))
+            kids.append(along("Kerb", f["a"], f["b"], 0.35, 0.16, "concrete", surface=SOLID_KERB))
         elif kind == "line":
             kids.append(along("Line", f["a"], f["b"], 0.14, 0.01, "yellow" if f["yellow"] else "paint", y=0.04))
         elif kind == "fail":
@@ -494,16 +527,16 @@ def sign_level(number, lesson, time):
 
 def ground():
     return obj("Ground", (0, 0, 70), None, [renderer("Plane", (700, 0, 700), "grass", shadows=False),
-                                            solid((700, 1, 700), (0, -0.5, 0))])
+                                            solid((700, 1, 700), (0, -0.5, 0)), copy.deepcopy(GRASS)])
 
 
 def yard(time):
     """The driving-test centre: a wide tarmac yard fenced by railings, the school at its gate,
     houses and trees beyond."""
-    kids = [ground(), box("Yard", (0, 0.02, 28), (84, 0.04, 104), "yard", shadows=False)]
+    kids = [ground(), box("Yard", (0, 0.02, 28), (84, 0.04, 104), "yard", shadows=False, surface=TARMAC)]
     # Kerb and pavement round the yard.
     for a, b in (((-42, -24), (-42, 80)), ((42, -24), (42, 80)), ((-42, 80), (42, 80)), ((-42, -24), (42, -24))):
-        kids.append(along("YardKerb", a, b, 0.4, 0.16, "concrete", collide=True, extend=0.4))
+        kids.append(along("YardKerb", a, b, 0.4, 0.16, "concrete", extend=0.4, surface=SOLID_KERB))
     for x in range(-38, 42, 4):
         kids.append(tmpl("Railing", "Railing", (x, 0, 81.2), 0))
         kids.append(tmpl("Railing", "Railing", (x, 0, -25.2), 0))
@@ -522,7 +555,7 @@ def yard(time):
     kids.append(tmpl("Bollard", "Bollard", (-4.2, 0, -14), None))
     kids.append(tmpl("Bollard", "Bollard", (16.2, 0, -14), None))
     # The street outside and the houses across it.
-    kids.append(box("Street", (0, 0.02, -52), (220, 0.04, 9), "asphalt", shadows=False))
+    kids.append(box("Street", (0, 0.02, -52), (220, 0.04, 9), "asphalt", shadows=False, surface=TARMAC))
     for x in range(-100, 104, 8):
         kids.append(box("Dash", (x, 0.045, -52), (3.0, 0.01, 0.15), "paint", shadows=False))
     kinds = ["HouseLow", "HouseTall", "Shop", "HouseLow", "PetrolStation", "HouseTall", "HouseLow"]
@@ -541,7 +574,7 @@ def yard(time):
 
 
 def road(name, a, b, width, y=0.02):
-    return along(name, a, b, width, 0.04, "asphalt", y=y - 0.02)
+    return along(name, a, b, width, 0.04, "asphalt", y=y - 0.02, surface=TARMAC)
 
 
 def town(time, free_roam):
@@ -556,6 +589,11 @@ def town(time, free_roam):
         kids.append(road("SideStreet", (x, -40), (x, 260), 8, 0.02))
     kids.append(obj("Roundabout", (0, 0.024, 140), None, [renderer("Cylinder", (30, 0.04, 30), "asphalt",
                                                                    shadows=False, segments=48)]))
+    # The circle's tarmac as the octagon of two squares inscribed in it.
+    side = 30 / math.sqrt(2)
+    for turn in (0, 45):
+        kids.append(obj("RoundaboutTarmac", (0, 0.024, 140), (0, turn, 0),
+                        tiles((side, 0.04, side), TARMAC)[0]))
     kids.append(obj("RoundaboutIsland", (0, 0.1, 140), None, [
         renderer("Cylinder", (13, 0.2, 13), "island", segments=40), solid((6, 2, 6), (0, 1, 0))]))
     kids.append(obj("RoundaboutKerb", (0, 0.08, 140), None, [
@@ -585,9 +623,10 @@ def town(time, free_roam):
             else:
                 pieces = ((a, b),)
             for pa, pb in pieces:
-                kids.append(along("Kerb", (side * 4.2, pa), (side * 4.2, pb), 0.4, 0.16, "concrete", collide=True))
+                kids.append(along("Kerb", (side * 4.2, pa), (side * 4.2, pb), 0.4, 0.16, "concrete",
+                                  surface=SOLID_KERB))
                 kids.append(box("Pavement", (side * 5.9, 0.07, (pa + pb) / 2), (3.0, 0.14, pb - pa), "pavement",
-                                shadows=False))
+                                shadows=False, surface=TARMAC))
     # Street lamps.
     for z in range(-60, 300, 26):
         # None in the car park's mouth (z 4 to 30).
@@ -601,7 +640,8 @@ def town(time, free_roam):
         for z in range(-30, 260, 40):
             kids.append(tmpl("StreetLamp", "StreetLamp", (xs + 5.2, 0.0, z + 10), 0, time=time))
     # The car park beside the main street, entered between z = 4 and z = 30.
-    kids.append(box("CarPark", (24, 0.02, 17), (36, 0.04, 30), "yard", shadows=False))
+    # Paved up to the main street's edge, so the way in crosses no strip of grass.
+    kids.append(box("CarPark", (23, 0.02, 17), (38, 0.04, 30), "yard", shadows=False, surface=TARMAC))
     for i in range(10):
         x = 10 + i * 3.0
         for z, h in ((8, 180), (26, 0)):
