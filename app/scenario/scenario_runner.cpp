@@ -338,12 +338,14 @@ ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
         return {{}, "there is no player car"};
     }
     std::vector<glm::vec3> waypoints;
+    std::vector<int> reverseLegs;
     if (path.empty()) {
         const auto* solution = engine.FindInScenes<game::SolutionPath>();
         if (!solution || solution->waypoints.empty()) {
             return {{}, "the active level has no solution path"};
         }
         waypoints = solution->waypoints;
+        reverseLegs = solution->reverseLegs;
     } else {
         engine::SceneObject* target = engine.FindByPath(path);
         if (!target) {
@@ -359,6 +361,7 @@ ScenarioRunner::Failure ScenarioRunner::Autopilot(const std::string& path) {
         driver = &car->Attach<game::AutopilotDriver>();
     }
     driver->waypoints = std::move(waypoints);
+    driver->reverseLegs = std::move(reverseLegs);
     driver->SetEnabled(true);
     return {};
 }

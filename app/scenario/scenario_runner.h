@@ -63,8 +63,9 @@ class ScenarioRunner {
     Failure Start();
     // A press and release at the widget's centre, handled at once.
     Failure Click(const std::string& path);
-    // Hands the player car to an AutopilotDriver along the level's solution path, or straight to the
-    // object at `path`; returns at once while the car drives on in later frames.
+    // Hands the player car to an AutopilotDriver along the level's solution path, backing along its
+    // reverse legs, or straight to the object at `path`; returns at once while the car drives on in
+    // later frames.
     Failure Autopilot(const std::string& path);
     Failure Screenshot(const std::string& file);
     // The playing level from above with its course drawn over it, and its section in the folder's

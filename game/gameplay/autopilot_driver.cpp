@@ -9,7 +9,6 @@
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "game/gameplay/car_access.h"
-#include "game/gameplay/solution_path.h"
 
 namespace qm::game {
 
@@ -97,27 +96,9 @@ glm::vec3 AutopilotDriver::PursuitPoint(const glm::vec3& position) {
 void AutopilotDriver::WhenEnabled() {
     _segment = 0;
     arrived = false;
-    _legsChecked = false;
-}
-
-void AutopilotDriver::TakeThePathsReverseLegs() {
-    // Checked on the first step rather than when enabled: whoever enables the driver may set its
-    // waypoints just after.
-    _legsChecked = true;
-    const auto* solution = GetEngine().FindInScenes<SolutionPath>();
-    if (solution && solution->waypoints == waypoints && (reverseLegs.empty() || _legsFromPath)) {
-        reverseLegs = solution->reverseLegs;
-        _legsFromPath = true;
-    } else if (_legsFromPath) {
-        reverseLegs.clear();
-        _legsFromPath = false;
-    }
 }
 
 void AutopilotDriver::EveryFixedStep() {
-    if (!_legsChecked) {
-        TakeThePathsReverseLegs();
-    }
     if (waypoints.empty()) {
         Apply(0.0f, 1.0f, 0.0f, 1.0f);
         arrived = true;

@@ -17,8 +17,7 @@ namespace qm::game {
 //
 // Legs listed in `reverseLegs` are driven backwards the way a player does: the car comes to rest
 // where the direction changes, holds the brake until reverse engages, and backs along the leg at
-// walking pace with the brake as its pedal. When the waypoints are those of the active level's
-// solution path and no reverse legs are given, the path's own are taken.
+// walking pace with the brake as its pedal.
 class AutopilotDriver : public engine::Component {
   public:
     std::vector<glm::vec3> waypoints;
@@ -65,11 +64,7 @@ class AutopilotDriver : public engine::Component {
     // The waypoint that ends the run of legs, all one direction, that holds leg `_segment`.
     size_t RunEnd() const;
 
-    void TakeThePathsReverseLegs();
-
     size_t _segment = 0;
-    bool _legsChecked = false;
-    bool _legsFromPath = false;
 };
 
 }  // namespace qm::game

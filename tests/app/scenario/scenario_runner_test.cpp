@@ -5,12 +5,18 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/scene.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/pixel_image.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
+#include "game/gameplay/autopilot_driver.h"
+#include "game/gameplay/solution_path.h"
+#include "packages/vehicle/vehicle.h"
+#include "packages/vehicle/vehicle_manager.h"
 #include "tests/app/scenario/session_fixture.h"
 
 namespace qm::test {
@@ -104,6 +110,29 @@ TEST_F(ScenarioRunnerTest, InputHoldsADrivingAxisAndAutopilotNeedsACar) {
     EXPECT_EQ(E().GetInput().Axis("throttle"), 1.0f);
     EXPECT_EQ(Run("autopilot\n"), 1);
     EXPECT_TRUE(Printed("seen: there is no player car")) << Output();
+}
+
+// The level's path is driven with its reverse legs; a drive straight to an object has none, even
+// after a path that had some.
+TEST_F(ScenarioRunnerTest, AutopilotBacksAlongTheSolutionPathsReverseLegs) {
+    ASSERT_EQ(Run("start\n"), 0) << Output();
+    engine::Scene& scene = *E().FindByPath("//Holder")->GetScene();
+    engine::SceneObject& car = scene.CreateObject("Car");
+    car.Attach<engine::Rigidbody>();
+    vehicle::Vehicles(E()).SetActivePlayerVehicle(&car.Attach<vehicle::Vehicle>());
+    auto& solution = scene.CreateObject("Level").Attach<game::SolutionPath>();
+    solution.waypoints = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 9.0f}};
+    solution.reverseLegs = {1};
+
+    ASSERT_EQ(Run("autopilot\n"), 0) << Output();
+    const auto* driver = car.Find<game::AutopilotDriver>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->waypoints, solution.waypoints);
+    EXPECT_EQ(driver->reverseLegs, std::vector<int>{1});
+
+    ASSERT_EQ(Run("autopilot //Holder\n"), 0) << Output();
+    EXPECT_EQ(driver->waypoints.size(), 2u);
+    EXPECT_TRUE(driver->reverseLegs.empty());
 }
 
 TEST_F(ScenarioRunnerTest, PlayNeedsAWindowAPersonCanSee) {

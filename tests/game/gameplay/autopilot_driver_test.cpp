@@ -2,7 +2,6 @@
 
 #include "engine/input/input.h"
 #include "game/gameplay/autopilot_driver.h"
-#include "game/gameplay/solution_path.h"
 #include "tests/game/gameplay/gameplay_fixture.h"
 
 namespace qm::test {
@@ -95,21 +94,6 @@ TEST_F(AutopilotDriverTest, StopsWhereTheDirectionChangesBeforeTakingTheNextLeg)
     EXPECT_GT(Axis("brake"), 0.1f);
     EXPECT_EQ(Axis("throttle"), 0.0f);
     EXPECT_EQ(Axis("handbrake"), 0.0f);
-}
-
-// Started on the active level's solution path, the driver takes that path's reverse legs; sent
-// elsewhere afterwards, it drives forward again.
-TEST_F(AutopilotDriverTest, TakesTheReverseLegsOfTheSolutionPathItFollows) {
-    const std::vector<glm::vec3> back{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -8.0f}};
-    auto& solution = Make("Level").Attach<game::SolutionPath>();
-    solution.waypoints = back;
-    solution.reverseLegs = {0};
-    Drive(back);
-    EXPECT_GT(Axis("brake"), 0.1f);
-    EXPECT_EQ(Axis("throttle"), 0.0f);
-    Drive({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 20.0f}});
-    EXPECT_GT(Axis("throttle"), 0.0f);
-    EXPECT_EQ(Axis("brake"), 0.0f);
 }
 
 }  // namespace
