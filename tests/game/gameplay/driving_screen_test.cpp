@@ -28,6 +28,7 @@
 #include "game/gameplay/car_access.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/speed_readout.h"
+#include "packages/ads/ad_records.h"
 #include "packages/vehicle/controls/drive_button.h"
 #include "packages/vehicle/controls/steering_wheel_control.h"
 #include "packages/vehicle/vehicle.h"
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryDrivingScreen, ::testing::ValuesIn(AllScre
 // From 4:3 to 21:9, down to 640×360 (and a tall 600×700 window), every widget the driving screen
 // can show at once keeps clear of the others and on the screen: the controls of the scheme, the
 // pause, reset, reward and level widgets, the speed readout, and the objective banner with the controls
-// hint (shown together at the start), or the parking progress bar (shown later, in the bay).
+// hint (shown together at the start), or the parking progress bar (shown later, in the bay). All of
+// them keep clear of the small advertising banner, which the network draws at the top centre.
 struct SizeCase {
     int width;
     int height;
@@ -269,11 +271,17 @@ TEST_P(EveryScreenSize, TheDrivingScreenLaysOutWithoutOverlaps) {
           "AdRewardButtons/RainRewardButton", "AdRewardButtons/SnowRewardButton"}) {
         always.emplace_back(name, ScreenRect(Object(name)));
     }
+    const float unit = static_cast<float>(c.height) / 720.0f;
+    const glm::vec2 adSize =
+        glm::vec2(ads::BannerSize::Standard().width, ads::BannerSize::Standard().height) * unit;
+    const engine::Rect ad{
+        {(static_cast<float>(c.width) - adSize.x) / 2.0f, static_cast<float>(c.height) - adSize.y}, adSize};
     auto withAlways = [&](std::vector<std::pair<std::string, engine::Rect>> shown) {
         shown.insert(shown.begin(), always.begin(), always.end());
         for (size_t a = 0; a < shown.size(); ++a) {
             EXPECT_TRUE(shown[a].second.Intersect(screen) == shown[a].second)
                 << shown[a].first << " off screen";
+            EXPECT_FALSE(Overlap(shown[a].second, ad)) << shown[a].first << " under the small banner";
             for (size_t b = a + 1; b < shown.size(); ++b) {
                 EXPECT_FALSE(Overlap(shown[a].second, shown[b].second))
                     << shown[a].first << " / " << shown[b].first;
