@@ -35,10 +35,6 @@
 #include "engine/render/render_system.h"
 #include "engine/runtime/open_window.h"
 #include "engine/scene/scene_manager.h"
-#include "game/boot/game_scene_so.h"
-#include "game/boot/scene_loader.h"
-#include "game/core/data_controller_so.h"
-#include "game/core/load_event_channel_so.h"
 #include "game/core/preference_keys.h"
 #include "game/gameplay/autopilot_driver.h"
 #include "game/gameplay/car_access.h"
@@ -252,41 +248,6 @@ bool ReachConsentWindow(Run& run) {
         e.RunFrame();
     }
     return true;
-}
-
-// Boots the game with the consent stored and enters `sceneName` at 1-based `level` the way the
-// menus do (the selection, the load channel, the scene loader), until the player car is there.
-std::string EnterLevel(engine::Engine& e, const std::string& sceneName, int level) {
-    e.Prefs().SetInt(game::PreferenceKeys::kPrivacyPolicyConsent, 1);
-    if (!e.Boot()) {
-        return "the start-up scene did not load";
-    }
-    const auto loaderIdle = [&e] {
-        const auto* loader = e.FindInScenes<game::SceneLoader>();
-        return loader && !loader->isLoading;
-    };
-    auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
-    auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
-    auto* scene = e.Assets().Load<game::GameSceneSO>("scenes/" + sceneName);
-    if (!RunUntil(
-            e, [&] { return e.Scenes().IsLoaded("MainMenu") && loaderIdle(); }, 1200) ||
-        !data || !channel || !scene) {
-        return "the game did not reach the main menu, or there is no scene " + sceneName;
-    }
-    data->SelectedGameMode = sceneName.starts_with("FreeMode")       ? game::GameModes::FreeMode
-                             : sceneName.starts_with("SignLearning") ? game::GameModes::SignLearning
-                                                                     : game::GameModes::Parking;
-    data->SelectedWeatherMode =
-        sceneName.ends_with("Night") ? game::WeatherModes::Night : game::WeatherModes::Day;
-    data->CurrentLevel = std::max(level, 1) - 1;
-    channel->RaiseEvent(scene, true, true);
-    const auto levelReady = [&] {
-        return e.Scenes().IsLoaded(sceneName) && loaderIdle() && game::cars::ActivePlayer(e);
-    };
-    if (!RunUntil(e, levelReady, 1200)) {
-        return sceneName + " did not start with a player car";
-    }
-    return {};
 }
 
 // Measured frames are of driving, where the level has a path for the autopilot; otherwise of the

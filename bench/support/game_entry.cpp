@@ -1,5 +1,7 @@
 #include "bench/support/game_entry.h"
 
+#include <algorithm>
+
 #include "engine/assets/asset_database.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene_manager.h"
@@ -20,7 +22,7 @@ bool RunUntil(engine::Engine& e, const std::function<bool()>& done, int maxFrame
     return done();
 }
 
-std::string EnterParkingDayLevelOne(engine::Engine& e) {
+std::string EnterLevel(engine::Engine& e, const std::string& sceneName, int level) {
     e.Prefs().SetInt(game::PreferenceKeys::kPrivacyPolicyConsent, 1);
     if (!e.Boot()) {
         return "the start-up scene did not load";
@@ -31,22 +33,35 @@ std::string EnterParkingDayLevelOne(engine::Engine& e) {
     };
     auto* data = e.Assets().Load<game::DataControllerSO>("data/DataController");
     auto* channel = e.Assets().Load<game::LoadEventChannelSO>("channels/LoadScene");
-    auto* parking = e.Assets().Load<game::GameSceneSO>("scenes/ParkingDay");
+    auto* scene = e.Assets().Load<game::GameSceneSO>("scenes/" + sceneName);
     if (!RunUntil(
             e, [&] { return e.Scenes().IsLoaded("MainMenu") && loaderIdle(); }, 1200) ||
-        !data || !channel || !parking) {
-        return "the game did not reach the main menu";
+        !data || !channel || !scene) {
+        return "the game did not reach the main menu, or there is no scene " + sceneName;
     }
-    data->SelectedGameMode = game::GameModes::Parking;
-    data->SelectedWeatherMode = game::WeatherModes::Day;
-    data->CurrentLevel = 0;
-    channel->RaiseEvent(parking, true, true);
+    data->SelectedGameMode = sceneName.starts_with("FreeMode")       ? game::GameModes::FreeMode
+                             : sceneName.starts_with("SignLearning") ? game::GameModes::SignLearning
+                                                                     : game::GameModes::Parking;
+    data->SelectedWeatherMode =
+        sceneName.ends_with("Night") ? game::WeatherModes::Night : game::WeatherModes::Day;
+    data->CurrentLevel = std::max(level, 1) - 1;
+    channel->RaiseEvent(scene, true, true);
     const auto levelReady = [&] {
-        return e.Scenes().IsLoaded("ParkingDay") && loaderIdle() && game::cars::ActivePlayer(e) &&
-               e.FindInScenes<game::SolutionPath>();
+        return e.Scenes().IsLoaded(sceneName) && loaderIdle() && game::cars::ActivePlayer(e);
     };
     if (!RunUntil(e, levelReady, 1200)) {
-        return "ParkingDay did not start with a player car";
+        return sceneName + " did not start with a player car";
+    }
+    return {};
+}
+
+std::string EnterParkingDayLevelOne(engine::Engine& e) {
+    if (std::string failure = EnterLevel(e, "ParkingDay", 1); !failure.empty()) {
+        return failure;
+    }
+    if (!RunUntil(
+            e, [&e] { return e.FindInScenes<game::SolutionPath>() != nullptr; }, 1200)) {
+        return "ParkingDay level 1 has no solution path";
     }
     return {};
 }
