@@ -98,6 +98,20 @@ void ParseAds(WordReader& r, Step& step) {
     r.End();
 }
 
+// What a field condition or a `let ... field` reads: an asset's field, or a component's on an object.
+void ParseFieldSubject(WordReader& r, Condition& c) {
+    const std::vector<Token> rest = r.Rest();
+    if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {
+        c.kind = ConditionKind::AssetField;
+        c.subject = r.AssetPath();
+    } else {
+        c.kind = ConditionKind::Field;
+        c.subject = r.ObjectPath();
+        c.type = r.Word("the component type");
+    }
+    c.field = r.Word("the field");
+}
+
 void ParseSet(WordReader& r, Step& step) {
     const std::vector<Token> rest = r.Rest();
     if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {
@@ -160,16 +174,7 @@ void ParseConditionInto(WordReader& r, Condition& c) {
             c.value = r.Any("the reason");
         }
     } else if (head == "field") {
-        const std::vector<Token> rest = r.Rest();
-        if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {
-            c.kind = ConditionKind::AssetField;
-            c.subject = r.AssetPath();
-        } else {
-            c.kind = ConditionKind::Field;
-            c.subject = r.ObjectPath();
-            c.type = r.Word("the component type");
-        }
-        c.field = r.Word("the field");
+        ParseFieldSubject(r, c);
         c.op = r.Op();
         c.value = r.Value("the value");
     } else if (head == "coins") {
@@ -406,19 +411,9 @@ ScenarioParser::LetLine ScenarioParser::ParseLetLine(const std::vector<Token>& w
         r.Fail("a value of several words must be quoted (or read one with: let NAME field ...)");
     }
     r.Word("field");
-    const std::vector<Token> rest = r.Rest();
-    Condition& c = let.field;
-    if (!rest.empty() && rest.front().text.rfind("asset:", 0) == 0) {
-        c.kind = ConditionKind::AssetField;
-        c.subject = r.AssetPath();
-    } else {
-        c.kind = ConditionKind::Field;
-        c.subject = r.ObjectPath();
-        c.type = r.Word("the component type");
-    }
-    c.field = r.Word("the field");
+    ParseFieldSubject(r, let.field);
     r.End();
-    c.text = let.text;
+    let.field.text = let.text;
     return let;
 }
 
