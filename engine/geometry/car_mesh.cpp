@@ -126,16 +126,36 @@ constexpr float kSideMargin = 0.07f;
 // Metres the painted ends stop short of the bumpers and lamps.
 constexpr float kEndInset = 0.03f;
 constexpr float kArchClearance = 0.05f;
-constexpr int kStations = 64;
+
+// Steps of each curve at one detail: the full car is sampled evenly; the coarser ones put their
+// sections where the outline bends (the arches, the profile's points) and step the flat runs.
+struct Tessellation {
+    int stations;      // even sections along the body
+    int archStations;  // sections across each wheel arch (0: none of their own)
+    int cornerSteps;   // steps around each rounded corner of a section
+    int roofStations, glassStations, linerSteps;
+};
+
+const Tessellation& TessellationFor(MeshDetail detail) {
+    static const std::array<Tessellation, 3> kLevels{{
+        {64, 0, 4, 16, 28, 12},
+        {18, 8, 2, 8, 12, 6},
+        {8, 4, 1, 3, 5, 3},
+    }};
+    return kLevels[std::min<size_t>(static_cast<size_t>(detail), kLevels.size() - 1)];
+}
 
 struct Body {
     const Profile& p;
     glm::vec3 half;
     float wheelRadius;
     glm::vec3 wheel;  // front-left wheel centre
+    MeshDetail detail;
+    const Tessellation& steps;
 
     float Length() const { return half.z * 2.0f - kEndInset * 2.0f; }
     float Z(float t) const { return -half.z + kEndInset + t * Length(); }
+    float T(float z) const { return (z + half.z - kEndInset) / Length(); }
     float Y(float h) const { return -half.y + h * half.y * 2.0f; }
     // Half width of the painted body; narrowing a little into the nose and tail.
     float HalfWidth(float t) const {
@@ -173,9 +193,7 @@ struct Section {
     float z, bottom, top, halfBottom, halfTop, roundBottom, roundTop;
 };
 
-constexpr int kCornerSteps = 4;
-
-std::vector<glm::vec3> Loop(const Section& s) {
+std::vector<glm::vec3> Loop(const Section& s, int cornerSteps) {
     const float tall = std::max(s.top - s.bottom, 0.004f);
     const float rb = std::min({s.roundBottom, tall * 0.45f, s.halfBottom * 0.45f});
     const float rt = std::min({s.roundTop, tall * 0.45f, s.halfTop * 0.45f});
@@ -192,8 +210,9 @@ std::vector<glm::vec3> Loop(const Section& s) {
     };
     std::vector<glm::vec3> points;
     for (const Corner& c : corners) {
-        for (int i = 0; i <= kCornerSteps; ++i) {
-            const float a = c.from + glm::half_pi<float>() * static_cast<float>(i) / kCornerSteps;
+        for (int i = 0; i <= cornerSteps; ++i) {
+            const float a =
+                c.from + glm::half_pi<float>() * static_cast<float>(i) / static_cast<float>(cornerSteps);
             points.emplace_back(c.centre.x + c.r * std::cos(a), c.centre.y + c.r * std::sin(a), s.z);
         }
     }
@@ -201,14 +220,14 @@ std::vector<glm::vec3> Loop(const Section& s) {
 }
 
 // Sections joined into a skin with smooth normals, closed by flat end caps.
-void Loft(MeshData& mesh, const std::vector<Section>& sections) {
+void Loft(MeshData& mesh, const std::vector<Section>& sections, int cornerSteps) {
     if (sections.size() < 2) {
         return;
     }
     std::vector<std::vector<glm::vec3>> loops;
     loops.reserve(sections.size());
     for (const Section& s : sections) {
-        loops.push_back(Loop(s));
+        loops.push_back(Loop(s, cornerSteps));
     }
     const auto ring = static_cast<uint32_t>(loops.front().size());
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
@@ -265,8 +284,9 @@ void Loft(MeshData& mesh, const std::vector<Section>& sections) {
     }
 }
 
-void AddBox(MeshData& mesh, glm::vec3 centre, glm::vec3 size, float round) {
+void AddBox(MeshData& mesh, glm::vec3 centre, glm::vec3 size, float round, MeshDetail detail) {
     MeshShape box{MeshKind::RoundedBox, size, round, 16};
+    box.detail = detail;
     const MeshData part = BuildMesh(box);
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
     for (MeshVertex v : part.vertices) {
@@ -301,31 +321,81 @@ std::vector<Section> Sweep(float from, float to, int count, const auto& at) {
     return sections;
 }
 
+// Places along the body for its sections: even steps, and at the coarser details the profile's
+// own points and a fan of sections across each arch, so that the arches stay round.
+std::vector<float> BodyStations(const Body& b) {
+    std::vector<float> ts;
+    const int even = b.steps.stations;
+    for (int i = 0; i <= even; ++i) {
+        ts.push_back(static_cast<float>(i) / static_cast<float>(even));
+    }
+    if (b.steps.archStations > 0) {
+        for (const ProfilePoint& point : b.p.shoulder) {
+            ts.push_back(point.t);
+        }
+        const float r = b.ArchRadius();
+        for (const float wz : {b.wheel.z, -b.wheel.z}) {
+            for (int i = 0; i <= b.steps.archStations; ++i) {
+                const float a =
+                    glm::pi<float>() * static_cast<float>(i) / static_cast<float>(b.steps.archStations);
+                ts.push_back(b.T(wz + r * std::cos(a)));
+            }
+        }
+        std::sort(ts.begin(), ts.end());
+        // Sections closer than a centimetre add triangles and nothing else.
+        const float close = 0.01f / b.Length();
+        std::vector<float> kept;
+        for (const float t : ts) {
+            if (t >= 0.0f && t <= 1.0f && (kept.empty() || t - kept.back() > close)) {
+                kept.push_back(t);
+            }
+        }
+        if (kept.back() < 1.0f) {
+            kept.back() = 1.0f;
+        }
+        ts = std::move(kept);
+    }
+    return ts;
+}
+
 void BuildBody(MeshData& mesh, const Body& b) {
-    Loft(mesh, Sweep(0.0f, 1.0f, kStations, [&](float t) { return BodySection(b, t); }));
+    std::vector<Section> body;
+    for (const float t : BodyStations(b)) {
+        body.push_back(BodySection(b, t));
+    }
+    const int corners = b.steps.cornerSteps;
+    Loft(mesh, body, corners);
     // The roof over the glass, and the pillar between the side windows.
-    Loft(mesh, Sweep(b.p.roofFrom, b.p.roofTo, 16, [&](float t) {
-             // Thinning into the glass at both ends, so the roof reads as one panel with it.
-             const float u = (t - b.p.roofFrom) / std::max(b.p.roofTo - b.p.roofFrom, 1e-4f);
-             const float swell = std::pow(std::max(std::sin(glm::pi<float>() * u), 0.0f), 0.35f);
-             Section s = GlassSection(b, t, 0.012f * swell);
-             s.bottom = s.top - 0.07f;
-             s.top += (0.035f - 0.012f) * swell;
-             return s;
-         }));
+    Loft(mesh,
+         Sweep(b.p.roofFrom, b.p.roofTo, b.steps.roofStations,
+               [&](float t) {
+                   // Thinning into the glass at both ends, so the roof reads as one panel with it.
+                   const float u = (t - b.p.roofFrom) / std::max(b.p.roofTo - b.p.roofFrom, 1e-4f);
+                   const float swell = std::pow(std::max(std::sin(glm::pi<float>() * u), 0.0f), 0.35f);
+                   Section s = GlassSection(b, t, 0.012f * swell);
+                   s.bottom = s.top - 0.07f;
+                   s.top += (0.035f - 0.012f) * swell;
+                   return s;
+               }),
+         corners);
     const float halfPillar = 0.05f / b.Length();
-    Loft(mesh, Sweep(b.p.bPillar - halfPillar, b.p.bPillar + halfPillar, 1,
-                     [&](float t) { return GlassSection(b, t, 0.008f); }));
+    Loft(mesh,
+         Sweep(b.p.bPillar - halfPillar, b.p.bPillar + halfPillar, 1,
+               [&](float t) { return GlassSection(b, t, 0.008f); }),
+         corners);
 }
 
 void BuildGlass(MeshData& mesh, const Body& b) {
     const std::vector<ProfilePoint>& g = b.p.glassTop;
-    Loft(mesh, Sweep(g.front().t, g.back().t, 28, [&](float t) { return GlassSection(b, t, 0.0f); }));
+    Loft(mesh,
+         Sweep(g.front().t, g.back().t, b.steps.glassStations,
+               [&](float t) { return GlassSection(b, t, 0.0f); }),
+         b.steps.cornerSteps);
 }
 
 // The dark inside of an arch, seen between the tyre and the body.
 void AddArchLiner(MeshData& mesh, const Body& b, glm::vec3 centre, float side) {
-    constexpr int kSteps = 12;
+    const int kSteps = b.steps.linerSteps;
     const float r = b.ArchRadius() - 0.004f;
     const float outer = side * (b.HalfWidth(0.5f) - 0.004f);
     const float inner = side * (b.HalfWidth(0.5f) - 0.4f);
@@ -338,9 +408,9 @@ void AddArchLiner(MeshData& mesh, const Body& b, glm::vec3 centre, float side) {
         mesh.vertices.push_back(MeshVertex{{outer, p.y, p.z}, -radial, {p.z, 0.0f}});
         mesh.vertices.push_back(MeshVertex{{inner, p.y, p.z}, -radial, {p.z, 0.4f}});
     }
-    for (uint32_t i = 0; i < kSteps; ++i) {
-        const uint32_t a = first + i * 2;
-        const float angle = glm::pi<float>() * (static_cast<float>(i) + 0.5f) / kSteps;
+    for (int i = 0; i < kSteps; ++i) {
+        const uint32_t a = first + static_cast<uint32_t>(i) * 2;
+        const float angle = glm::pi<float>() * (static_cast<float>(i) + 0.5f) / static_cast<float>(kSteps);
         const glm::vec3 in(0.0f, -std::sin(angle), -std::cos(angle));
         AddTriangle(mesh, a, a + 1, a + 3, in);
         AddTriangle(mesh, a, a + 3, a + 2, in);
@@ -355,20 +425,20 @@ void BuildTrim(MeshData& mesh, const Body& b) {
         const float shoulder = b.Y(Along(b.p.shoulder, t));
         const float tall = std::min(0.22f, (shoulder + h.y) * 0.4f);
         AddBox(mesh, {0.0f, -h.y + 0.05f + tall * 0.5f, end * (h.z - 0.1f)}, {bumperHalf * 2.0f, tall, 0.2f},
-               0.06f);
+               0.06f, b.detail);
     }
     const LampPlacement& lamp = b.p.head;
     AddBox(mesh, {0.0f, b.Y(lamp.height) - 0.02f, h.z - kEndInset - 0.01f},
-           {h.x * 2.0f * 0.32f, std::max(lamp.tall, 0.1f), 0.05f}, 0.02f);
+           {h.x * 2.0f * 0.32f, std::max(lamp.tall, 0.1f), 0.05f}, 0.02f, b.detail);
     // Sills between the arches.
     const float sillFrom = -b.wheel.z + b.ArchRadius();
     const float sillTo = b.wheel.z - b.ArchRadius();
     for (const float side : {1.0f, -1.0f}) {
         AddBox(mesh, {side * (b.HalfWidth(0.5f) - 0.02f), -h.y + 0.07f, (sillFrom + sillTo) * 0.5f},
-               {0.07f, 0.1f, std::max(sillTo - sillFrom, 0.1f)}, 0.03f);
+               {0.07f, 0.1f, std::max(sillTo - sillFrom, 0.1f)}, 0.03f, b.detail);
         const float mirrorT = b.p.glassTop.back().t - 0.03f;
         AddBox(mesh, {side * (h.x - 0.06f), b.Y(Along(b.p.shoulder, mirrorT)) + 0.09f, b.Z(mirrorT)},
-               {0.12f, 0.1f, 0.16f}, 0.04f);
+               {0.12f, 0.1f, 0.16f}, 0.04f, b.detail);
         for (const float end : {1.0f, -1.0f}) {
             AddArchLiner(mesh, b, {0.0f, b.wheel.y, end * b.wheel.z}, side);
         }
@@ -383,7 +453,7 @@ void BuildLamps(MeshData& mesh, const Body& b, const LampPlacement& lamp, float 
     for (const float side : {1.0f, -1.0f}) {
         const glm::vec3 size(b.half.x * 2.0f * lamp.width, lamp.tall, 0.06f);
         const float x = side * std::min(hw * lamp.spread, hw - size.x * 0.5f);
-        AddBox(mesh, {x, y, end * (b.half.z - 0.03f)}, size, std::min(0.04f, lamp.tall * 0.4f));
+        AddBox(mesh, {x, y, end * (b.half.z - 0.03f)}, size, std::min(0.04f, lamp.tall * 0.4f), b.detail);
     }
 }
 
@@ -398,7 +468,12 @@ glm::vec3 CarWheelCentre(BodyStyle style, glm::vec3 size, float radius) {
 void BuildCarPart(MeshData& mesh, const MeshShape& shape) {
     const glm::vec3 size = glm::max(shape.size, glm::vec3(0.5f));
     const float radius = std::clamp(shape.radius, 0.1f, size.y * 0.4f);
-    const Body body{ProfileFor(shape.style), size * 0.5f, radius, CarWheelCentre(shape.style, size, radius)};
+    const Body body{ProfileFor(shape.style),
+                    size * 0.5f,
+                    radius,
+                    CarWheelCentre(shape.style, size, radius),
+                    shape.detail,
+                    TessellationFor(shape.detail)};
     switch (shape.kind) {
         case MeshKind::CarBody:
             BuildBody(mesh, body);

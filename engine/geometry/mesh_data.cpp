@@ -49,9 +49,10 @@ std::vector<float> RoundedAxis(float h, float r, int steps) {
     return values;
 }
 
-void BuildRoundedBox(MeshData& mesh, glm::vec3 half, float radius, int segments) {
+void BuildRoundedBox(MeshData& mesh, glm::vec3 half, float radius, int segments, MeshDetail detail) {
     const float r = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}) * 0.999f);
-    const int steps = std::max(2, segments / 8);
+    // One step is a chamfer: enough for an edge a few metres away to catch the light.
+    const int steps = detail == MeshDetail::Full ? std::max(2, segments / 8) : std::max(1, segments / 16);
     const glm::vec3 inner = half - glm::vec3(r);
     for (const Face& face : kFaces) {
         const float hu = glm::dot(glm::abs(face.u), half);
@@ -232,18 +233,35 @@ void BuildBlob(MeshData& mesh, glm::vec3 half, int segments) {
     }
 }
 
+// Fewer steps around a curve at the coarser details, never so few that a wheel turns square.
+int SegmentsFor(int segments, MeshDetail detail) {
+    switch (detail) {
+        case MeshDetail::Reduced:
+            return std::max(std::min(segments, 8), segments / 2);
+        case MeshDetail::Coarse:
+            return std::max(std::min(segments, 6), segments / 4);
+        default:
+            return segments;
+    }
+}
+
 }  // namespace
 
 MeshData BuildMesh(const MeshShape& shape) {
     MeshData mesh;
     const glm::vec3 half = glm::max(shape.size, glm::vec3(kMinSize)) * 0.5f;
-    const int segments = std::clamp(shape.segments, 3, 64);
+    const int authored = std::clamp(shape.segments, 3, 64);
+    const int segments = SegmentsFor(authored, shape.detail);
     switch (shape.kind) {
         case MeshKind::Box:
             BuildBox(mesh, half);
             break;
         case MeshKind::RoundedBox:
-            BuildRoundedBox(mesh, half, shape.radius, segments);
+            if (shape.detail == MeshDetail::Coarse) {
+                BuildBox(mesh, half);
+            } else {
+                BuildRoundedBox(mesh, half, shape.radius, authored, shape.detail);
+            }
             break;
         case MeshKind::Plane:
             BuildPlane(mesh, half);

@@ -41,18 +41,27 @@ inline EnumNames ReflectEnum(BodyStyle) {
     return {{"Hatchback", 0}, {"Saloon", 1}, {"Suv", 2}, {"Sports", 3}};
 }
 
+// How finely a shape is built. Reduced keeps the outline a player sees from a few metres with a
+// third of the triangles or fewer; Coarse keeps the silhouette, for what is far away or a shadow.
+enum class MeshDetail : uint8_t { Full, Reduced, Coarse };
+inline EnumNames ReflectEnum(MeshDetail) {
+    return {{"Full", 0}, {"Reduced", 1}, {"Coarse", 2}};
+}
+
 // A procedural mesh, centred on its object's origin. `size` is the full extent in metres along x, y
 // and z (a plane lies in x/z and ignores y; cylinders and cones stand along y with diameter size.x
 // by size.z; a sphere fits the box). `radius` rounds a rounded box's edges (metres); `segments` is
 // the tessellation around curved shapes (clamped to 3..64). Car parts read `radius` as the wheel
 // radius their arches clear, and `style`; every car part of one style and size lines up with the
-// others when they share an origin.
+// others when they share an origin. `detail` is the finest the shape is ever drawn at; the renderer
+// may draw it coarser where it covers few pixels.
 struct MeshShape {
     MeshKind kind = MeshKind::Box;
     glm::vec3 size{1.0f};
     float radius = 0.1f;
     int segments = 24;
     BodyStyle style = BodyStyle::Hatchback;
+    MeshDetail detail = MeshDetail::Full;
 
     bool operator==(const MeshShape&) const = default;
 
@@ -61,7 +70,8 @@ struct MeshShape {
             .Field("size", &MeshShape::size)
             .Field("radius", &MeshShape::radius)
             .Field("segments", &MeshShape::segments)
-            .Field("style", &MeshShape::style);
+            .Field("style", &MeshShape::style)
+            .Field("detail", &MeshShape::detail);
     }
 };
 

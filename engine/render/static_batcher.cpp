@@ -17,6 +17,7 @@ uint64_t LookOf(const MeshShape& shape, const Material& m) {
     h.Add(shape.radius);
     h.Add(shape.segments);
     h.Add(shape.style);
+    h.Add(shape.detail);
     h.Add(m.color);
     h.Add(m.emissive);
     h.Add(m.emissiveIntensity);
@@ -101,6 +102,7 @@ const MeshData& StaticBatcher::ShapeMesh(const MeshShape& shape) {
     h.Add(shape.radius);
     h.Add(shape.segments);
     h.Add(shape.style);
+    h.Add(shape.detail);
     auto [it, inserted] = _shapes.try_emplace(h.Value());
     if (inserted) {
         it->second = BuildMesh(shape);

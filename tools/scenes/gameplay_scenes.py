@@ -245,11 +245,15 @@ def bay_label_pos(x, z, heading, y):
 
 
 def parked_car(x, z, heading, paint, style, y=0.0):
+    """A car standing in a bay. Nobody drives it and it is seen from beside the player's car at the
+    closest, so its body is the reduced build (a third of the triangles, the same outline); its
+    wheels keep every step, since they are the first thing that turns angular."""
     size, radius = PARKED_SIZES[style]
     w, h, l = size
     body_y = radius + h / 2 - 0.25 * radius
     wx, wz = w / 2 - 0.13, 0.63 * (l / 2 - 0.03)
-    kids = [obj(part, (0, body_y, 0), components=[renderer(kind, size, mat, radius=radius, style=style)])
+    kids = [obj(part, (0, body_y, 0), components=[renderer(kind, size, mat, radius=radius, style=style,
+                                                           detail="Reduced")])
             for part, kind, mat in (("Body", "CarBody", {"color": PAINTS[paint], "specular": 0.75, "shininess": 90}),
                                     ("Glass", "CarGlass", "glass"), ("Trim", "CarTrim", "trim"))]
     for sx in (-wx, wx):

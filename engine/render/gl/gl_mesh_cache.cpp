@@ -84,6 +84,7 @@ size_t GlMeshCache::KeyHash::operator()(const Key& k) const {
     mix(k.shape.radius);
     h ^= std::hash<int>()(k.shape.segments) + (h << 6);
     h ^= std::hash<int>()(static_cast<int>(k.shape.style)) + (h << 3);
+    h ^= std::hash<int>()(static_cast<int>(k.shape.detail)) + (h << 5);
     return h;
 }
 

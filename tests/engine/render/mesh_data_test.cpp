@@ -15,10 +15,21 @@ struct MeshCase {
 
 class MeshDataTest : public ::testing::TestWithParam<MeshCase> {};
 
+void ExpectFitsAndFacesOutwards(const engine::MeshShape& shape);
+
 // Every procedural mesh fits its size, has unit normals pointing away from its centre, and winds its
 // triangles the way its normals face.
 TEST_P(MeshDataTest, FitsItsSizeAndFacesOutwards) {
-    const engine::MeshShape& shape = GetParam().shape;
+    for (const engine::MeshDetail detail :
+         {engine::MeshDetail::Full, engine::MeshDetail::Reduced, engine::MeshDetail::Coarse}) {
+        SCOPED_TRACE(static_cast<int>(detail));
+        engine::MeshShape shape = GetParam().shape;
+        shape.detail = detail;
+        ExpectFitsAndFacesOutwards(shape);
+    }
+}
+
+void ExpectFitsAndFacesOutwards(const engine::MeshShape& shape) {
     const engine::MeshData mesh = engine::BuildMesh(shape);
     ASSERT_FALSE(mesh.indices.empty());
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
@@ -71,17 +82,33 @@ struct CarCase {
 
 class CarPartTest : public ::testing::TestWithParam<CarCase> {};
 
-// Every part of every body style fits the car's size, faces the way it winds, and the painted body
-// is a closed skin; the glass rises above the body's waist and the arches clear the wheels.
+void ExpectPartsFitTheCar(engine::BodyStyle style, engine::MeshDetail detail);
+
+// Every part of every body style, at every detail, fits the car's size, faces the way it winds, and
+// the painted body is a closed skin; the glass rises above the body's waist and the arches clear
+// the wheels.
 TEST_P(CarPartTest, PartsFitTheCarAndFaceOutwards) {
+    for (const engine::MeshDetail detail :
+         {engine::MeshDetail::Full, engine::MeshDetail::Reduced, engine::MeshDetail::Coarse}) {
+        SCOPED_TRACE(static_cast<int>(detail));
+        ExpectPartsFitTheCar(GetParam().style, detail);
+    }
+}
+
+engine::MeshShape CarShape(engine::MeshKind kind, engine::BodyStyle style, engine::MeshDetail detail) {
+    engine::MeshShape shape{kind, {1.8f, 1.45f, 4.4f}, 0.33f, 24, style};
+    shape.detail = detail;
+    return shape;
+}
+
+void ExpectPartsFitTheCar(engine::BodyStyle style, engine::MeshDetail detail) {
     const glm::vec3 size(1.8f, 1.45f, 4.4f);
     const float wheel = 0.33f;
     const glm::vec3 half = size * 0.5f + glm::vec3(1e-4f);
     for (const engine::MeshKind kind :
          {engine::MeshKind::CarBody, engine::MeshKind::CarGlass, engine::MeshKind::CarTrim,
           engine::MeshKind::CarHeadLights, engine::MeshKind::CarTailLights}) {
-        const engine::MeshShape shape{kind, size, wheel, 24, GetParam().style};
-        const engine::MeshData mesh = engine::BuildMesh(shape);
+        const engine::MeshData mesh = engine::BuildMesh(CarShape(kind, style, detail));
         ASSERT_FALSE(mesh.indices.empty()) << static_cast<int>(kind);
         for (const engine::MeshVertex& v : mesh.vertices) {
             ASSERT_TRUE(glm::all(glm::lessThanEqual(glm::abs(v.position), half))) << static_cast<int>(kind);
@@ -102,21 +129,58 @@ TEST_P(CarPartTest, PartsFitTheCarAndFaceOutwards) {
         EXPECT_EQ(against, 0) << static_cast<int>(kind);
     }
     // The arches: no part of the body comes within the wheel's turning circle.
-    const engine::MeshData body =
-        engine::BuildMesh({engine::MeshKind::CarBody, size, wheel, 24, GetParam().style});
-    const glm::vec3 centre = engine::CarWheelCentre(GetParam().style, size, wheel);
+    const engine::MeshData body = engine::BuildMesh(CarShape(engine::MeshKind::CarBody, style, detail));
+    const glm::vec3 centre = engine::CarWheelCentre(style, size, wheel);
     for (const engine::MeshVertex& v : body.vertices) {
         for (const float z : {centre.z, -centre.z}) {
             EXPECT_GT(glm::length(glm::vec2(v.position.y - centre.y, v.position.z - z)), wheel + 0.02f);
         }
     }
-    const engine::MeshData glass =
-        engine::BuildMesh({engine::MeshKind::CarGlass, size, wheel, 24, GetParam().style});
+    const engine::MeshData glass = engine::BuildMesh(CarShape(engine::MeshKind::CarGlass, style, detail));
     float top = -1.0f;
     for (const engine::MeshVertex& v : glass.vertices) {
         top = std::max(top, v.position.y);
     }
     EXPECT_GT(top, size.y * 0.3f);
+}
+
+struct Extent {
+    glm::vec3 low{1e9f};
+    glm::vec3 high{-1e9f};
+    size_t triangles = 0;
+};
+
+Extent ExtentOf(const engine::MeshShape& shape) {
+    const engine::MeshData mesh = engine::BuildMesh(shape);
+    Extent e;
+    for (const engine::MeshVertex& v : mesh.vertices) {
+        e.low = glm::min(e.low, v.position);
+        e.high = glm::max(e.high, v.position);
+    }
+    e.triangles = mesh.indices.size() / 3;
+    return e;
+}
+
+// A parked car drawn reduced, or anything drawn coarse, must keep the outline of its full build
+// (the same box within a few millimetres: neither shrunk nor sticking out into a neighbour) on a
+// fraction of the triangles.
+TEST_P(CarPartTest, CoarserDetailsKeepTheOutlineOnFewerTriangles) {
+    for (const engine::MeshKind kind :
+         {engine::MeshKind::CarBody, engine::MeshKind::CarGlass, engine::MeshKind::CarTrim,
+          engine::MeshKind::CarHeadLights, engine::MeshKind::CarTailLights}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const Extent full = ExtentOf(CarShape(kind, GetParam().style, engine::MeshDetail::Full));
+        const Extent reduced = ExtentOf(CarShape(kind, GetParam().style, engine::MeshDetail::Reduced));
+        const Extent coarse = ExtentOf(CarShape(kind, GetParam().style, engine::MeshDetail::Coarse));
+        for (const Extent* e : {&reduced, &coarse}) {
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(e->low[axis], full.low[axis], 0.005f) << axis;
+                EXPECT_NEAR(e->high[axis], full.high[axis], 0.005f) << axis;
+            }
+        }
+        EXPECT_LE(reduced.triangles * 10, full.triangles * 4);
+        EXPECT_LE(coarse.triangles * 2, reduced.triangles);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, CarPartTest,
