@@ -295,6 +295,12 @@ MeshData BuildMesh(const MeshShape& shape) {
     return mesh;
 }
 
+MeshShape ShadowCasterShape(const MeshShape& shape) {
+    MeshShape caster = shape;
+    caster.detail = MeshDetail::Coarse;
+    return caster;
+}
+
 float BoundingRadius(const MeshShape& shape) {
     glm::vec3 half = glm::max(shape.size, glm::vec3(kMinSize)) * 0.5f;
     if (shape.kind == MeshKind::Plane || shape.kind == MeshKind::Blob) {

@@ -25,6 +25,10 @@ struct MeshData {
 // Builds the triangles of `shape`. Sizes below a millimetre are raised to one.
 MeshData BuildMesh(const MeshShape& shape);
 
+// What a shadow map draws for `shape`: its coarse build, whose outline is within a shadow texel of
+// the full one at the distances shadows are drawn to.
+MeshShape ShadowCasterShape(const MeshShape& shape);
+
 // Radius of a sphere around the shape's origin that holds all of it (metres, before scaling).
 float BoundingRadius(const MeshShape& shape);
 

@@ -78,6 +78,9 @@ struct RenderDraw {
     // Set for merged scenery: the mesh already in world space (`world` is the identity, `shape`
     // unused, `material` the first part's, for its texture).
     const MergedMesh* merged = nullptr;
+    // Drawn only into the shadow map: the merged shadow casters of still scenery, whose seen
+    // meshes then cast no shadow of their own.
+    bool shadowOnly = false;
 };
 
 struct RenderParticles {

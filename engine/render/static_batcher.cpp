@@ -42,29 +42,34 @@ void StaticBatcher::BeginFrame() {
     }
 }
 
+StaticBatcher::Group& StaticBatcher::GroupFor(glm::ivec2 cell, bool casters, bool twoSided,
+                                              const std::string& texture) {
+    for (const auto& g : _groups) {
+        if (g->cell == cell && g->casters == casters && g->twoSided == twoSided && g->texture == texture) {
+            return *g;
+        }
+    }
+    _groups.push_back(std::make_unique<Group>());
+    Group& group = *_groups.back();
+    group.texture = texture;
+    group.casters = casters;
+    group.twoSided = twoSided;
+    group.cell = cell;
+    return group;
+}
+
 void StaticBatcher::Add(const Component* owner, const RenderDraw& draw) {
     const Material& m = *draw.material;
-    const bool casts = draw.castShadows && !m.unlit;
     // Cells are centred on the origin, where courses are laid out around.
     const glm::ivec2 cell(static_cast<int>(std::floor(draw.centre.x / kCellSize + 0.5f)),
                           static_cast<int>(std::floor(draw.centre.z / kCellSize + 0.5f)));
-    Group* group = nullptr;
-    for (const auto& g : _groups) {
-        if (g->cell == cell && g->castShadows == casts && g->twoSided == draw.twoSided &&
-            g->texture == m.texture) {
-            group = g.get();
-            break;
-        }
+    const Part part{owner, draw.world, draw.look, draw.shape, &m};
+    GroupFor(cell, false, draw.twoSided, m.texture).next.push_back(part);
+    if (draw.castShadows && !m.unlit) {
+        // The shadow map is drawn with culling off, so neither sidedness nor texture matters.
+        static const std::string kNoTexture;
+        GroupFor(cell, true, false, kNoTexture).next.push_back(part);
     }
-    if (!group) {
-        _groups.push_back(std::make_unique<Group>());
-        group = _groups.back().get();
-        group->texture = m.texture;
-        group->castShadows = casts;
-        group->twoSided = draw.twoSided;
-        group->cell = cell;
-    }
-    group->next.push_back(Part{owner, draw.world, draw.look, draw.shape, &m});
 }
 
 void StaticBatcher::EndFrame(std::vector<RenderDraw>& draws) {
@@ -82,7 +87,8 @@ void StaticBatcher::EndFrame(std::vector<RenderDraw>& draws) {
         d.material = &group.material;
         d.centre = group.centre;
         d.radius = group.radius;
-        d.castShadows = group.castShadows;
+        d.castShadows = group.casters;
+        d.shadowOnly = group.casters;
         d.twoSided = group.twoSided;
         d.look = group.mesh.id;
         d.merged = &group.mesh;
@@ -91,8 +97,8 @@ void StaticBatcher::EndFrame(std::vector<RenderDraw>& draws) {
 }
 
 size_t StaticBatcher::GroupCount() const {
-    return static_cast<size_t>(
-        std::count_if(_groups.begin(), _groups.end(), [](const auto& g) { return !g->parts.empty(); }));
+    return static_cast<size_t>(std::count_if(_groups.begin(), _groups.end(),
+                                             [](const auto& g) { return !g->casters && !g->parts.empty(); }));
 }
 
 const MeshData& StaticBatcher::ShapeMesh(const MeshShape& shape) {
@@ -121,11 +127,12 @@ void StaticBatcher::Rebuild(Group& group) {
         mesh.indices.shrink_to_fit();
         return;
     }
-    group.material = *group.parts.front().material;
+    // Casters need only their depth: an opaque, lit material of no colour.
+    group.material = group.casters ? Material{} : *group.parts.front().material;
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(std::numeric_limits<float>::lowest());
     for (const Part& part : group.parts) {
-        const MeshData& data = ShapeMesh(part.shape);
+        const MeshData& data = ShapeMesh(group.casters ? ShadowCasterShape(part.shape) : part.shape);
         const Material& m = *part.material;
         const glm::mat3 axes(part.world);
         // Normals turn with the cofactor matrix (the inverse transpose up to scale); a mirroring

@@ -17,8 +17,10 @@ namespace qm::engine {
 class Component;
 
 // Merges still, opaque mesh renderers that share a texture and a side of the map into one mesh each,
-// so the scenery of a course costs a few draw calls instead of one per part. A renderer counts as
-// still once its transform, shape and material have stayed the same for a few frames; when one
+// so the scenery of a course costs a few draw calls instead of one per part. Their shadows come from
+// one more mesh per side of the map, of every still part that casts one whatever its texture, built
+// at the coarse detail (a shadow map texel is centimetres wide), drawn only into the shadow map. A renderer
+// counts as still once its transform, shape and material have stayed the same for a few frames; when one
 // moves, changes, is deactivated or destroyed it leaves its group, which is rebuilt from the parts
 // that remain. Cars, spinning coins and anything pushed about are therefore drawn on their own.
 class StaticBatcher {
@@ -60,7 +62,8 @@ class StaticBatcher {
     };
     struct Group {
         std::string texture;
-        bool castShadows = true;
+        // The shadow casters of a cell, rather than what is seen.
+        bool casters = false;
         bool twoSided = false;
         glm::ivec2 cell{0};
         std::vector<Part> parts;
@@ -70,6 +73,7 @@ class StaticBatcher {
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
     };
+    Group& GroupFor(glm::ivec2 cell, bool casters, bool twoSided, const std::string& texture);
     void Rebuild(Group& group);
     const MeshData& ShapeMesh(const MeshShape& shape);
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/geometry/mesh_data.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_targets.h"
 #include "engine/render/gl/gl_texture_cache.h"
@@ -150,7 +151,8 @@ void GlScenePass::DrawShadows(const RenderFrame& frame, const ViewSetup& main, c
     _shadow.Use();
     glUniformMatrix4fv(_shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(_lightViewProj));
     for (const Group& g : _groups) {
-        const GlMesh& mesh = meshes.For(frame.draws[g.draw]);
+        const RenderDraw& d = frame.draws[g.draw];
+        const GlMesh& mesh = d.merged ? meshes.Get(*d.merged) : meshes.Get(ShadowCasterShape(d.shape));
         meshes.BindInstances(mesh, g.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.count));
@@ -298,7 +300,7 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, c
     _blended.clear();
     for (size_t i = 0; i < frame.draws.size(); ++i) {
         const RenderDraw& d = frame.draws[i];
-        if (!frustum.Sees(d.centre, d.radius)) {
+        if (d.shadowOnly || !frustum.Sees(d.centre, d.radius)) {
             continue;
         }
         const float distance = glm::length(d.centre - setup.position);
