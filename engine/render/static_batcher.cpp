@@ -61,14 +61,16 @@ StaticBatcher::Group& StaticBatcher::GroupFor(glm::ivec2 cell, bool casters, boo
 void StaticBatcher::Add(const Component* owner, const RenderDraw& draw) {
     const Material& m = *draw.material;
     // Cells are centred on the origin, where courses are laid out around.
-    const glm::ivec2 cell(static_cast<int>(std::floor(draw.centre.x / kCellSize + 0.5f)),
-                          static_cast<int>(std::floor(draw.centre.z / kCellSize + 0.5f)));
+    const auto cellOf = [&](float size) {
+        return glm::ivec2(static_cast<int>(std::floor(draw.centre.x / size + 0.5f)),
+                          static_cast<int>(std::floor(draw.centre.z / size + 0.5f)));
+    };
     const Part part{owner, draw.world, draw.look, draw.shape, &m};
-    GroupFor(cell, false, draw.twoSided, m.texture).next.push_back(part);
+    GroupFor(cellOf(kCellSize), false, draw.twoSided, m.texture).next.push_back(part);
     if (draw.castShadows && !m.unlit) {
         // The shadow map is drawn with culling off, so neither sidedness nor texture matters.
         static const std::string kNoTexture;
-        GroupFor(cell, true, false, kNoTexture).next.push_back(part);
+        GroupFor(cellOf(kCasterCellSize), true, false, kNoTexture).next.push_back(part);
     }
 }
 

@@ -28,8 +28,11 @@ class StaticBatcher {
     // Frames a renderer must stay unchanged before it is merged.
     static constexpr uint32_t kSettleFrames = 3;
     // Side in metres of the square cells scenery is grouped by, so that culling still has
-    // something to cull on large maps.
-    static constexpr float kCellSize = 80.0f;
+    // something to cull on large maps: large for what is seen (a street seen end to end is a few
+    // cells, each a call per texture), smaller for the shadow casters (one call a cell, and the
+    // shadow map covers a few dozen metres).
+    static constexpr float kCellSize = 160.0f;
+    static constexpr float kCasterCellSize = 80.0f;
 
     StaticBatcher();
     ~StaticBatcher();
