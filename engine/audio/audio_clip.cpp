@@ -45,6 +45,7 @@ class HeldPcmStream final : public PcmStream {
 void AudioClip::Clear() {
     _pcm.reset();
     _score.reset();
+    _encoded.reset();
     _synthesized = false;
     _frames = 0;
 }
@@ -82,11 +83,26 @@ bool AudioClip::Prepare(const ContentReader& content, std::string* error) {
         return true;
     }
     std::string problem;
-    const std::optional<std::string> bytes = content.Read(file, &problem);
+    std::optional<std::string> bytes = content.Read(file, &problem);
     if (!bytes) {
         return fail(problem);
     }
     std::optional<PcmData> pcm;
+    if (OggDecoder::LooksLikeOgg(*bytes) && loading != AudioClipLoading::Whole) {
+        const std::optional<OggDecoder::Layout> layout = OggDecoder::Inspect(*bytes, &problem);
+        if (!layout) {
+            return fail(fmt::format("{}: {}", file, problem));
+        }
+        const double seconds = static_cast<double>(layout->frames) / layout->sampleRate;
+        if (loading == AudioClipLoading::Streamed || seconds >= AudioLimits::kStreamFromSeconds) {
+            _encoded = std::make_shared<const std::string>(std::move(*bytes));
+            _decoderBytes = layout->arenaBytes;
+            _rate = layout->sampleRate;
+            _channels = layout->channels;
+            _frames = layout->frames;
+            return true;
+        }
+    }
     if (WavDecoder::LooksLikeWav(*bytes)) {
         pcm = WavDecoder::Decode(*bytes, &problem);
     } else if (OggDecoder::LooksLikeOgg(*bytes)) {
@@ -105,6 +121,10 @@ const PcmData& AudioClip::Pcm() const {
     if (!_pcm && _synthesized) {
         _pcm = std::make_shared<const PcmData>(Synthesizer::Render(synth, _rate, _channels));
     }
+    if (!_pcm && _encoded) {
+        std::string problem;
+        _pcm = std::make_shared<const PcmData>(OggDecoder::Decode(*_encoded, &problem).value_or(PcmData{}));
+    }
     return _pcm ? *_pcm : kNoSound;
 }
 
@@ -118,7 +138,7 @@ bool AudioClip::IsStreamed() const {
     if (!IsReady() || loading == AudioClipLoading::Whole) {
         return false;
     }
-    if (loading == AudioClipLoading::Streamed) {
+    if (_encoded || loading == AudioClipLoading::Streamed) {
         return true;
     }
     // Samples already held gain nothing from streaming.
@@ -134,6 +154,9 @@ std::unique_ptr<PcmStream> AudioClip::OpenStream() const {
             _score = Synthesizer::Score(synth, _rate, _channels);
         }
         return Synthesizer::OpenStream(_score);
+    }
+    if (_encoded) {
+        return OggDecoder::OpenStream(_encoded, OggDecoder::Layout{_channels, _rate, _frames, _decoderBytes});
     }
     return _pcm ? std::make_unique<HeldPcmStream>(_pcm) : nullptr;
 }

@@ -16,7 +16,8 @@ class ContentReader;
 struct SynthScore;
 
 // Whether a clip's sound is held decoded or read in blocks as it plays. Auto streams a synthesized
-// or Ogg Vorbis clip of AudioLimits::kStreamFromSeconds or more (the music) and holds the rest.
+// or Ogg Vorbis clip of AudioLimits::kStreamFromSeconds or more (the music) and holds the rest; a
+// WAV file is its samples, and is always held.
 enum class AudioClipLoading { Auto = 0, Whole = 1, Streamed = 2 };
 
 inline EnumNames ReflectEnum(AudioClipLoading) {
@@ -84,6 +85,9 @@ class AudioClip final : public DataAsset {
     mutable std::shared_ptr<const PcmData> _pcm;
     // A synthesized clip's plan, made when it is first streamed.
     mutable std::shared_ptr<const SynthScore> _score;
+    // A streamed Ogg Vorbis clip's file, and what its streams need.
+    std::shared_ptr<const std::string> _encoded;
+    size_t _decoderBytes = 0;
     bool _synthesized = false;
     bool _checked = false;
     size_t _frames = 0;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_clip.h"
@@ -42,6 +43,20 @@ TEST_F(AudioClipTest, LoadsAnOggFileFromContent) {
     AudioClip* clip = LoadClip("Tone", R"({"file": "audio/tone.ogg"})");
     ASSERT_NE(clip, nullptr);
     EXPECT_DOUBLE_EQ(clip->Length(), 0.5);
+}
+
+TEST_F(AudioClipTest, AnOggClipAuthoredStreamedKeepsOnlyItsFile) {
+    WriteContent("audio/tone.ogg", AudioFixture("tone_stereo.ogg"));
+    AudioClip* clip = LoadClip("Tone", R"({"file": "audio/tone.ogg", "loading": "Streamed"})");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsStreamed());
+    EXPECT_EQ(clip->HeldBytes(), 0u);
+    EXPECT_EQ(clip->Channels(), 2);
+    const std::unique_ptr<engine::PcmStream> stream = clip->OpenStream();
+    ASSERT_NE(stream, nullptr);
+    std::vector<int16_t> read(clip->FrameCount() * 2);
+    EXPECT_EQ(stream->Read(read.data(), clip->FrameCount()), clip->FrameCount());
+    EXPECT_EQ(read, clip->Pcm().samples) << "the same samples as decoded whole";
 }
 
 TEST_F(AudioClipTest, SynthesizedClipKnowsItsLengthAndRendersOnFirstUse) {
