@@ -199,6 +199,13 @@ struct OpenAlBackend::Impl {
         });
     }
     void StartStream(Voice& v, const AudioClip& clip);
+    // A voice given a clip held whole, or given back, frees its ring's samples.
+    void ReleaseRing(Voice& v) {
+        if (v.ring[0] != 0) {
+            alDeleteBuffers(static_cast<ALsizei>(kRing), v.ring.data());
+            v.ring = {};
+        }
+    }
     void ClearQueue(Voice& v);
     void Unqueue(Voice& v);
     void Fill(Voice& v);
@@ -528,11 +535,10 @@ void OpenAlBackend::DestroyVoice(VoiceId id) {
     _impl->MakeCurrent();
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, 0);
+    _impl->ReleaseRing(*v);
     const ALuint source = v->source;
-    const std::array<ALuint, kRing> ring = v->ring;
     *v = Impl::Voice{};
     v->source = source;
-    v->ring = ring;
 }
 
 void OpenAlBackend::SetClip(VoiceId id, const AudioClip* clip) {
@@ -549,7 +555,9 @@ void OpenAlBackend::SetClip(VoiceId id, const AudioClip* clip) {
     if (!clip || !clip->IsReady()) {
         return;
     }
-    if (clip->IsStreamed()) {
+    if (!clip->IsStreamed()) {
+        _impl->ReleaseRing(*v);
+    } else {
         _impl->StartStream(*v, *clip);
         v->length = v->stream ? clip->Length() : 0.0;
         // The clip's own end is kept by the stream: a looping source would loop its queue.
