@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer_group.h"
@@ -380,6 +382,31 @@ TEST_F(WindowedAudioTest, TheDeviceOpensWhenTheFirstSourcePlays) {
     EXPECT_TRUE(source.IsPlaying());
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// On a device that mixes on its own (OpenAL Soft's null output here, on the real clock), a stream
+// is refilled at each audio step and a short looping one keeps playing through many loops.
+TEST_F(WindowedAudioTest, AStreamKeepsPlayingOnADeviceThatMixesOnItsOwn) {
+    engine::AudioClip& clip = Clip(0.2);
+    clip.loading = engine::AudioClipLoading::Streamed;
+    AudioSource& source = Source(&clip);
+    source.SetLoop(true);
+    source.Play();
+    ASSERT_EQ(system->Backend().Name(), "openal");
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(source.IsPlaying()) << "0.8 s of a 0.2 s loop";
+    EXPECT_GE(source.PlaybackTime(), 0.0);
+    EXPECT_LT(source.PlaybackTime(), 0.2);
+    source.SetLoop(false);
+    for (int i = 0; i < 150 && source.IsPlaying(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(source.IsPlaying()) << "the loop turned off, it ends within the clip's length";
+    EXPECT_DOUBLE_EQ(source.PlaybackTime(), 0.0);
 }
 
 }  // namespace
