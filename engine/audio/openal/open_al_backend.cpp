@@ -79,7 +79,8 @@ struct OpenAlBackend::Impl {
         bool loop = false;
         double startTime = 0.0;
         AlSourceParams applied;
-        // The ring's buffers, made the first time the voice streams and kept with its source.
+        // The ring's buffers, made when the voice first streams and freed when it is given a clip
+        // held whole or given back.
         std::array<ALuint, kRing> ring{};
         std::unique_ptr<Stream> stream;
     };
