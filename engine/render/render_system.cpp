@@ -581,8 +581,10 @@ void RenderSystem::OnRender() {
                    UiCoversPicture(*_frame.ui, _renderer->DrawableSize(), kCoveringAlpha);
     if (_viewCovered && !_wholeScene) {
         _frame.sceneArea.whole = false;
-        _wholeScene = true;
+        _staleUnderCover = true;
     } else {
+        _wholeScene = _wholeScene || _staleUnderCover;
+        _staleUnderCover = false;
         _frame.sceneArea = ChangedSceneArea(sceneChanged);
         KeepDrawnState();
     }

@@ -230,6 +230,13 @@ TEST_F(PartialRedrawTest, AWindowThatHidesTheViewStopsItsRedraws) {
         }
         EXPECT_EQ(_display.render->DrawnFrames() - drawn, c.redrawn ? 5u : 0u);
     }
+    // A change of the window itself is drawn, over the kept picture, however often.
+    for (const float alpha : {0.98f, 0.99f, 0.98f}) {
+        image.color.a = alpha;
+        Frames(1);
+        ASSERT_TRUE(_display.render->Stats().drawn);
+        EXPECT_TRUE(Area().Empty()) << alpha;
+    }
     window.SetActive(false);
     Frames(1);
     ASSERT_TRUE(_display.render->Stats().drawn);
