@@ -29,6 +29,9 @@ MeshData BuildMesh(const MeshShape& shape);
 // the full one at the distances shadows are drawn to.
 MeshShape ShadowCasterShape(const MeshShape& shape);
 
+// Half the size of the box round the shape's origin that holds all of it (metres, before scaling).
+glm::vec3 BoundingHalfExtents(const MeshShape& shape);
+
 // Radius of a sphere around the shape's origin that holds all of it (metres, before scaling).
 float BoundingRadius(const MeshShape& shape);
 

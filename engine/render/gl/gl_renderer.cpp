@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_renderer.h"
 
+#include <optional>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,6 +12,8 @@
 #include "engine/render/gl/gl_targets.h"
 #include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/ui/ui_cover.h"
+#include "engine/render/ui/ui_draw_list.h"
 #include "engine/render/window.h"
 
 namespace qm::engine::gl {
@@ -45,6 +49,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
 
 void GlRenderer::SetQuality(const RenderQuality& quality) {
     _quality = quality;
+    _sceneKept = false;
     _textures->SetAnisotropy(static_cast<float>(quality.anisotropy));
 }
 
@@ -77,11 +82,21 @@ void GlRenderer::Draw(const RenderFrame& frame) {
 void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame) {
     _counts = {};
     const bool views = !frame.views.empty() && ScenePassesReady();
+    // A tint over the whole 3D view is drawn into the view's own picture, where it is blended
+    // only where the view is redrawn rather than over the whole window every frame.
+    uint32_t tint = 0;
+    const bool tinted = views && frame.ui && !frame.ui->Batches().empty() &&
+                        !frame.ui->Batches().front().clipped &&
+                        PlainQuadOverPicture(*frame.ui, 0, size, tint);
+    // Meshes age only over frames that draw the 3D view, so none is let go while the kept picture
+    // still shows it.
+    bool sceneDrawn = !views;
     if (views) {
-        DrawViews(frame);
+        sceneDrawn = DrawViews(frame, size, tinted ? std::optional<uint32_t>(tint) : std::nullopt);
         _targets->ResolveSceneTo(framebuffer, size);
     } else {
         _targets->Release();
+        _sceneKept = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size.x, size.y);
@@ -91,24 +106,35 @@ void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFra
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (frame.ui) {
-        _ui->Draw(*frame.ui, size);
+        _ui->Draw(*frame.ui, size, tinted ? 6 : 0);
     }
     if (frame.overlay && *frame.overlay) {
         (*frame.overlay)();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _meshes->EndFrame();
+    if (sceneDrawn) {
+        _meshes->EndFrame();
+    }
 }
 
-void GlRenderer::DrawViews(const RenderFrame& frame) {
+bool GlRenderer::DrawViews(const RenderFrame& frame, glm::ivec2 pictureSize, std::optional<uint32_t> tint) {
     const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
-    _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples);
+    const bool remade = _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples);
     const RenderEnvironment& env = frame.environment;
+    const glm::ivec2 sceneSize = _targets->SceneSize();
+    SceneArea area = frame.sceneArea;
+    if (remade || !_sceneKept || tint != _keptTint) {
+        area = SceneArea{};
+    }
+    _keptTint = tint;
+    if (area.Empty()) {
+        return false;  // the kept picture is this frame's
+    }
+    _sceneKept = true;
     // The shadow map is made once a sun casts shadows and kept while views last.
     if (_quality.shadowMapSize == 0 || (env.hasSun && env.sunShadows && env.sunIntensity > 0.0f)) {
         _targets->PrepareShadow(_quality.shadowMapSize);
     }
-    const glm::ivec2 sceneSize = _targets->SceneSize();
     const float aspect = static_cast<float>(sceneSize.x) / static_cast<float>(sceneSize.y);
 
     const RenderView& main = frame.views.back();
@@ -120,15 +146,23 @@ void GlRenderer::DrawViews(const RenderFrame& frame) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, _targets->SceneFramebuffer());
     glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glDisable(GL_SCISSOR_TEST);
+    if (area.whole) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        // A pixel more on each side holds the edges of what is rasterised and filtered there.
+        const glm::vec2 pixels(sceneSize);
+        const glm::ivec2 lo = glm::max(glm::ivec2(glm::floor(area.min * pixels)) - 1, glm::ivec2(0));
+        const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil(area.max * pixels)) + 1, sceneSize);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    }
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const RenderView& view : frame.views) {
         ViewSetup setup;
         setup.view = &view;
-        setup.projection = glm::perspective(glm::radians(glm::clamp(view.fieldOfView, 1.0f, 179.0f)), aspect,
-                                            view.nearClip, view.farClip);
+        setup.projection = ProjectionOf(view, aspect);
         setup.viewProj = setup.projection * view.view;
         setup.position = view.position;
         setup.forward = -glm::vec3(view.view[0][2], view.view[1][2], view.view[2][2]);
@@ -142,12 +176,25 @@ void GlRenderer::DrawViews(const RenderFrame& frame) {
                            view.clear == CameraClear::Sky);
         _particles->Draw(frame, setup, _quality.particleBudget);
     }
+    if (tint) {
+        _ui->Draw(*frame.ui, pictureSize, 0, 6, true);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return true;
 }
 
 void GlRenderer::Present() {
     if (_hasImage) {
         _window->SwapBuffers();
     }
+}
+
+bool GlRenderer::ReadKeptScene(PixelImage& image) const {
+    if (!_sceneKept) {
+        return false;
+    }
+    _targets->ReadScene(image);
+    return true;
 }
 
 bool GlRenderer::Capture(const RenderFrame& frame, PixelImage& image, std::string&) {
