@@ -395,22 +395,22 @@ void BuildGlass(MeshData& mesh, const Body& b) {
 
 // The dark inside of an arch, seen between the tyre and the body.
 void AddArchLiner(MeshData& mesh, const Body& b, glm::vec3 centre, float side) {
-    const int kSteps = b.steps.linerSteps;
+    const int steps = b.steps.linerSteps;
     const float r = b.ArchRadius() - 0.004f;
     const float outer = side * (b.HalfWidth(0.5f) - 0.004f);
     const float inner = side * (b.HalfWidth(0.5f) - 0.4f);
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
-    for (int i = 0; i <= kSteps; ++i) {
-        const float a = glm::pi<float>() * static_cast<float>(i) / kSteps;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(steps);
         const glm::vec3 radial(0.0f, std::sin(a), std::cos(a));
         const glm::vec3 p = glm::vec3(0.0f, centre.y, centre.z) + radial * r;
         // Facing the wheel: the liner is seen from inside the arch.
         mesh.vertices.push_back(MeshVertex{{outer, p.y, p.z}, -radial, {p.z, 0.0f}});
         mesh.vertices.push_back(MeshVertex{{inner, p.y, p.z}, -radial, {p.z, 0.4f}});
     }
-    for (int i = 0; i < kSteps; ++i) {
+    for (int i = 0; i < steps; ++i) {
         const uint32_t a = first + static_cast<uint32_t>(i) * 2;
-        const float angle = glm::pi<float>() * (static_cast<float>(i) + 0.5f) / static_cast<float>(kSteps);
+        const float angle = glm::pi<float>() * (static_cast<float>(i) + 0.5f) / static_cast<float>(steps);
         const glm::vec3 in(0.0f, -std::sin(angle), -std::cos(angle));
         AddTriangle(mesh, a, a + 1, a + 3, in);
         AddTriangle(mesh, a, a + 3, a + 2, in);
