@@ -1,18 +1,23 @@
-// Audio costs: 1 000 effect requests in one frame on a warm emitter pool, and heap allocations in
-// steady frames with music and a looping effect playing (budget: none), on the null backend and on
-// OpenAL Soft's loopback device. It is linked with the counting allocator.
+// Audio costs: 1 000 effect requests in one frame on a warm emitter pool, heap allocations in steady
+// frames with music and a looping effect playing (budget: none), on the null backend and on OpenAL
+// Soft's loopback device, and the cost of streaming the shipped music. It is linked with the
+// counting allocator.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/allocation_counter.h"
 #include "bench/support/bench_world.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal/open_al_backend.h"
+#include "engine/audio/pcm_stream.h"
 #include "engine/platform/log.h"
 #include "game/audio/audio_configuration_so.h"
 #include "game/audio/audio_cue_event_channel_so.h"
@@ -223,6 +228,49 @@ BENCHMARK(SteadyStateAudioAllocations)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The shipped music tracks streamed as the OpenAL backend streams them: the first stream of a track
+// plans and measures it once (survey_ms), then every second of sound is rendered as it is read
+// (per_audio_second_ms, the main thread's cost of the music), and a move to a point of the track (as
+// a change of track does) renders at most a second (seek_ms). Range: 0 menu, 1 day, 2 night.
+void ShippedMusicStreamed(benchmark::State& state) {
+    static const char* const kTracks[] = {"MenuMusic", "DayMusic", "NightMusic"};
+    BenchWorld world(QM_CONTENT_DIR);
+    engine::Engine& e = world.Start();
+    const auto* clip =
+        e.Assets().Load<engine::AudioClip>(std::string("audio/clips/") + kTracks[state.range(0)]);
+    if (!clip || !clip->IsStreamed()) {
+        state.SkipWithError("the track is missing or not streamed");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const Clock::time_point surveyStart = Clock::now();
+    std::unique_ptr<engine::PcmStream> stream = clip->OpenStream();
+    const double surveyMs = ms(Clock::now() - surveyStart);
+    const size_t second = static_cast<size_t>(clip->SampleRate());
+    std::vector<int16_t> block(second * static_cast<size_t>(clip->Channels()));
+    Clock::duration reading{};
+    Clock::duration seeking{};
+    int64_t seconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (stream->Read(block.data(), second) < second) {
+            stream->Seek(0);
+        }
+        reading += Clock::now() - start;
+        ++seconds;
+        const Clock::time_point seekStart = Clock::now();
+        stream->Seek(stream->FrameCount() * 2 / 3 + static_cast<size_t>(seconds % 7) * 1234);
+        seeking += Clock::now() - seekStart;
+        stream->Seek(static_cast<size_t>(seconds) * second % stream->FrameCount());
+    }
+    state.counters["survey_ms"] = surveyMs;
+    state.counters["per_audio_second_ms"] = ms(reading) / static_cast<double>(seconds);
+    state.counters["seek_ms"] = ms(seeking) / static_cast<double>(seconds);
+    state.counters["track_s"] = clip->Length();
+}
+BENCHMARK(ShippedMusicStreamed)->ArgName("track")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm::bench

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/audio/pcm_data.h"
+#include "engine/audio/pcm_stream.h"
 #include "engine/audio/synth_description.h"
 
 namespace qm::engine {
+
+struct SynthScore;
 
 // Turns a synthesis description into samples. Check first: Render trusts what Check accepted.
 class Synthesizer {
@@ -20,6 +24,12 @@ class Synthesizer {
     static std::optional<double> Check(const SynthDescription& description, int sampleRate, int channels,
                                        std::string* error);
     static PcmData Render(const SynthDescription& description, int sampleRate, int channels);
+    // Plans a checked description's notes and renders it once without keeping the samples, to learn
+    // its loudness and where it can be picked up again; streams of the score then render it in
+    // blocks, the same samples as Render, and move anywhere in it by rendering at most a second.
+    static std::shared_ptr<const SynthScore> Score(const SynthDescription& description, int sampleRate,
+                                                   int channels);
+    static std::unique_ptr<PcmStream> OpenStream(std::shared_ptr<const SynthScore> score);
 };
 
 }  // namespace qm::engine

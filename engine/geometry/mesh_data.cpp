@@ -277,12 +277,16 @@ MeshData BuildMesh(const MeshShape& shape) {
     return mesh;
 }
 
-float BoundingRadius(const MeshShape& shape) {
+glm::vec3 BoundingHalfExtents(const MeshShape& shape) {
     glm::vec3 half = glm::max(shape.size, glm::vec3(kMinSize)) * 0.5f;
     if (shape.kind == MeshKind::Plane || shape.kind == MeshKind::Blob) {
         half.y = 0.0f;
     }
-    return glm::length(half);
+    return half;
+}
+
+float BoundingRadius(const MeshShape& shape) {
+    return glm::length(BoundingHalfExtents(shape));
 }
 
 }  // namespace qm::engine

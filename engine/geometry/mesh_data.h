@@ -25,6 +25,8 @@ struct MeshData {
 // Builds the triangles of `shape`. Sizes below a millimetre are raised to one.
 MeshData BuildMesh(const MeshShape& shape);
 
+// Half the size of the box round the shape's origin that holds all of it (metres, before scaling).
+glm::vec3 BoundingHalfExtents(const MeshShape& shape);
 // Radius of a sphere around the shape's origin that holds all of it (metres, before scaling).
 float BoundingRadius(const MeshShape& shape);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/geometry/mesh_shape.h"
 #include "engine/reflect/value_types.h"
@@ -119,8 +120,26 @@ struct DrawShortcuts {
     bool operator==(const DrawShortcuts&) const = default;
 };
 
+// The projection a backend draws `view` with, for an image of `aspect` (width over height).
+inline glm::mat4 ProjectionOf(const RenderView& view, float aspect) {
+    return glm::perspective(glm::radians(glm::clamp(view.fieldOfView, 1.0f, 179.0f)), aspect, view.nearClip,
+                            view.farClip);
+}
+
+// Where the 3D view may differ from the last drawn frame, as a rectangle of the view from 0 to 1,
+// bottom left first. Outside it the last frame's picture still holds, so a backend that kept that
+// picture need only draw inside it; an empty rectangle means the 3D view has not changed at all.
+struct SceneArea {
+    bool whole = true;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+
+    bool Empty() const { return !whole && (max.x <= min.x || max.y <= min.y); }
+};
+
 struct RenderFrame {
     std::vector<RenderView> views;  // ascending camera depth
+    SceneArea sceneArea;
     DrawShortcuts shortcuts;
     RenderEnvironment environment;
     std::vector<RenderLight> lights;
@@ -133,6 +152,7 @@ struct RenderFrame {
 
     void Clear() {
         views.clear();
+        sceneArea = SceneArea{};
         environment = RenderEnvironment{};
         lights.clear();
         draws.clear();

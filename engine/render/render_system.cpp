@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <typeindex>
 #include <typeinfo>
 
@@ -116,7 +117,19 @@ void RenderSystem::AddDrawn(Component& component) {
 }
 
 void RenderSystem::RemoveDrawn(Component& component) {
-    std::erase_if(_drawnList, [&](const Drawn& d) { return d.component.Get() == &component; });
+    std::erase_if(_drawnList, [&](const Drawn& d) {
+        if (d.component.Get() != &component) {
+            return false;
+        }
+        if (d.drawnShown) {
+            if (d.kind == DrawnKind::Mesh && _vacatedCount < _vacated.size()) {
+                _vacated[_vacatedCount++] = {d.drawnWorld, d.drawnHalf};
+            } else {
+                _wholeScene = true;
+            }
+        }
+        return true;
+    });
 }
 
 const FieldDigestPlan* RenderSystem::PlanFor(const Component& component) {
@@ -216,6 +229,7 @@ void RenderSystem::Gather() {
     const bool merge = _shortcuts.mergeStill && _renderer->DrawsMergedScenery();
     _batcher->BeginFrame();
     for (Drawn& drawn : _drawnList) {
+        drawn.shown = false;
         const Component* c = drawn.component.Get();
         if (!c || !c->IsRunning() || !Shown(c->Owner())) {
             continue;
@@ -231,7 +245,8 @@ void RenderSystem::Gather() {
                 d.world = t.WorldMatrix();
                 d.centre = glm::vec3(d.world[3]);
                 const glm::vec3 scale = t.WorldScale();
-                d.radius = BoundingRadius(mr.mesh) *
+                drawn.half = BoundingHalfExtents(mr.mesh);
+                d.radius = glm::length(drawn.half) *
                            std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
                 d.castShadows = mr.castShadows;
                 d.twoSided = mr.mesh.kind == MeshKind::Plane || mr.mesh.kind == MeshKind::Blob;
@@ -330,6 +345,7 @@ void RenderSystem::Gather() {
                 break;
             }
         }
+        drawn.shown = true;
         _gathered.push_back(&drawn);
     }
     _batcher->EndFrame(_frame.draws);
@@ -391,13 +407,16 @@ uint64_t RenderSystem::SceneSignature() {
     h.Add(_renderer->DrawableSize());
     h.Add(_qualityLevel);
     h.Add(_gathered.size());
-    for (const Drawn* drawn : _gathered) {
+    for (Drawn* drawn : _gathered) {
         const Component& c = *drawn->component.Get();
-        h.Add(drawn->kind);
-        h.Add(c.Owner().GetTransform().WorldMatrix());
+        ValueDigest one;
+        one.Add(drawn->kind);
+        one.Add(c.Owner().GetTransform().WorldMatrix());
         if (drawn->plan) {
-            drawn->plan->AddTo(static_cast<const Object*>(&c), h);
+            drawn->plan->AddTo(static_cast<const Object*>(&c), one);
         }
+        drawn->digest = one.Value();
+        h.Add(drawn->digest);
     }
     h.Add(reinterpret_cast<uintptr_t>(_activeLighting ? _activeLighting : _anyLighting));
     return h.Value();
@@ -425,6 +444,91 @@ uint64_t RenderSystem::UiSignature() {
         }
     }
     return h.Value();
+}
+
+namespace {
+
+// Widens `area` by the screen rectangle of the box of half size `half` placed by `world`; false when
+// part of the box is behind the eye or too near it to tell.
+bool AddBox(SceneArea& area, const glm::mat4& viewProj, float nearClip, const glm::mat4& world,
+            const glm::vec3& half) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                              (corner & 4) ? half.z : -half.z);
+        const glm::vec4 clip = viewProj * world * glm::vec4(local, 1.0f);
+        if (!(clip.w > nearClip * 0.5f)) {
+            return false;
+        }
+        const glm::vec2 at = glm::vec2(clip) / clip.w * 0.5f + 0.5f;
+        area.min = glm::min(area.min, at);
+        area.max = glm::max(area.max, at);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Where this frame's 3D view can differ from the last drawn frame's: the old and new screen bounds of
+// each mesh that moved, changed, appeared or went. Anything else that changed (a camera, a light, the
+// lighting, particles, sun shadows that a moving mesh throws outside its bounds) asks for the whole.
+SceneArea RenderSystem::ChangedSceneArea(bool sceneChanged) const {
+    const SceneArea whole;
+    const RenderEnvironment& env = _frame.environment;
+    const bool sunShadows =
+        _renderer->Quality().shadowMapSize > 0 && env.hasSun && env.sunShadows && env.sunIntensity > 0.0f;
+    const SceneLighting* lighting = _activeLighting ? _activeLighting : _anyLighting;
+    if (_wholeScene || _frame.views.size() != 1 || !_frame.particles.empty() || sunShadows ||
+        lighting != _drawnLighting) {
+        return whole;
+    }
+    SceneArea area;
+    area.whole = false;
+    if (!sceneChanged && _vacatedCount == 0) {
+        return area;
+    }
+    area.min = glm::vec2(std::numeric_limits<float>::max());
+    area.max = glm::vec2(std::numeric_limits<float>::lowest());
+    const RenderView& view = _frame.views.front();
+    const glm::ivec2 size = glm::max(_renderer->DrawableSize(), glm::ivec2(1));
+    const glm::mat4 viewProj =
+        ProjectionOf(view, static_cast<float>(size.x) / static_cast<float>(size.y)) * view.view;
+    for (size_t i = 0; i < _vacatedCount; ++i) {
+        if (!AddBox(area, viewProj, view.nearClip, _vacated[i].world, _vacated[i].half)) {
+            return whole;
+        }
+    }
+    for (const Drawn& drawn : _drawnList) {
+        if (drawn.shown == drawn.drawnShown && (!drawn.shown || drawn.digest == drawn.drawnDigest)) {
+            continue;
+        }
+        if (drawn.kind != DrawnKind::Mesh) {
+            return whole;
+        }
+        if (drawn.drawnShown && !AddBox(area, viewProj, view.nearClip, drawn.drawnWorld, drawn.drawnHalf)) {
+            return whole;
+        }
+        if (drawn.shown && !AddBox(area, viewProj, view.nearClip, drawn.world, drawn.half)) {
+            return whole;
+        }
+    }
+    area.min = glm::clamp(area.min, glm::vec2(0.0f), glm::vec2(1.0f));
+    area.max = glm::clamp(area.max, glm::vec2(0.0f), glm::vec2(1.0f));
+    return area;
+}
+
+void RenderSystem::KeepDrawnState() {
+    for (Drawn& drawn : _drawnList) {
+        drawn.drawnShown = drawn.shown;
+        if (drawn.shown) {
+            drawn.drawnDigest = drawn.digest;
+            drawn.drawnWorld = drawn.world;
+            drawn.drawnHalf = drawn.half;
+        }
+    }
+    _drawnLighting = _activeLighting ? _activeLighting : _anyLighting;
+    _vacatedCount = 0;
+    // A frame without a 3D view lets the backend free its images.
+    _wholeScene = _frame.views.empty();
 }
 
 void RenderSystem::OnRender() {
@@ -459,7 +563,10 @@ void RenderSystem::OnRender() {
         ++_skipped;
         return;
     }
+    _wholeScene = _wholeScene || _forceRedraw;
     _forceRedraw = false;
+    _frame.sceneArea = ChangedSceneArea(sceneChanged);
+    KeepDrawnState();
     _lastSceneSignature = sceneSignature;
     _lastUiSignature = uiSignature;
     _lastDrawnRealTime = now;
@@ -484,6 +591,8 @@ bool RenderSystem::Capture(PixelImage& image, std::string& error) {
     ApplyQuality();
     Gather();
     PaintUi();
+    // The capture draws the present moment into the backend's images, not the last drawn frame.
+    _wholeScene = true;
     return _renderer->Capture(_frame, image, error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -94,6 +95,8 @@ class RenderSystem final : public EngineExtension {
     void Gather();
     uint64_t SceneSignature();
     uint64_t UiSignature();
+    SceneArea ChangedSceneArea(bool sceneChanged) const;
+    void KeepDrawnState();
     const FieldDigestPlan* PlanFor(const Component& component);
     void AttachUi();
     void PaintUi();
@@ -123,12 +126,21 @@ class RenderSystem final : public EngineExtension {
         glm::mat4 world{0.0f};
         uint64_t look = 0;
         uint32_t stillFrames = 0;
+        // This frame's: shown at all, what is drawn (kind, place, fields), and a mesh's bounds.
+        bool shown = false;
+        uint64_t digest = 0;
+        glm::vec3 half{0.0f};
+        // The same as of the last drawn frame, to find where the picture changed since.
+        bool drawnShown = false;
+        uint64_t drawnDigest = 0;
+        glm::mat4 drawnWorld{0.0f};
+        glm::vec3 drawnHalf{0.0f};
     };
     // In tree order once sorted; sorted again after a change of membership.
     std::vector<Drawn> _drawnList;
     bool _drawnSorted = true;
     // This frame's gathered entries, for the signature.
-    std::vector<const Drawn*> _gathered;
+    std::vector<Drawn*> _gathered;
     std::vector<std::pair<const std::type_info*, std::unique_ptr<FieldDigestPlan>>> _plans;
     RenderFrame _frame;
     DrawShortcuts _shortcuts;
@@ -142,6 +154,17 @@ class RenderSystem final : public EngineExtension {
     float _sceneRedrawRate = 0.0f;
     double _lastDrawnRealTime = 0.0;
     bool _forceRedraw = true;
+    // The next drawn frame redraws the whole 3D view: what the backend kept may not be the last
+    // drawn frame's picture.
+    bool _wholeScene = true;
+    const SceneLighting* _drawnLighting = nullptr;
+    // Where meshes removed since the last drawn frame were drawn (a few; more ask for the whole).
+    struct Vacated {
+        glm::mat4 world{0.0f};
+        glm::vec3 half{0.0f};
+    };
+    std::array<Vacated, 8> _vacated{};
+    size_t _vacatedCount = 0;
     bool _framesDrawn = true;
     uint64_t _drawn = 0;
     uint64_t _skipped = 0;

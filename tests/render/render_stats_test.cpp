@@ -90,7 +90,8 @@ TEST_F(RenderStatsTest, AnUnchangedFrameReportsNothingDrawnUntilARedrawIsAsked) 
     EXPECT_EQ(Stats().counts.triangles, drawn.counts.triangles);
 }
 
-// The UI adds one call per non-empty batch of its draw list, over the 3D scene's calls.
+// The UI adds one call per non-empty batch of its draw list, over the 3D scene's calls; a change of
+// the UI alone draws only the UI over the 3D view kept from the frame before.
 TEST_F(RenderStatsTest, InterfaceBatchesAreCountedOverTheScene) {
     BootScene(kBoxes);
     E().App().SetQualityLevel(3);
@@ -113,6 +114,12 @@ TEST_F(RenderStatsTest, InterfaceBatchesAreCountedOverTheScene) {
     for (const engine::UiBatch& batch : ui->Batches()) {
         batches += batch.indexCount > 0 ? 1 : 0;
     }
+    EXPECT_EQ(Stats().counts.drawCalls, batches);
+    EXPECT_EQ(Stats().counts.triangles, ui->Indices().size() / 3);
+
+    _display.render->RequestRedraw();
+    Frames(1);
+    ASSERT_TRUE(Stats().drawn);
     EXPECT_EQ(Stats().counts.drawCalls, scene.drawCalls + batches);
     EXPECT_EQ(Stats().counts.triangles, scene.triangles + ui->Indices().size() / 3);
 }

@@ -566,12 +566,15 @@ def stage():
             "name": name, "active": index == 0,
             "transform": {"position": [0, 0.13, 0], "rotation": [0, 0, 0]},
             "components": {"Vehicle": {"controllable": False}, "Rigidbody": {"isKinematic": True}}}})
-    # A slow turn needs no full-rate software redraw: the view alone is redrawn 30 times a second.
+    # A slow turn needs no full-rate software redraw: the view alone is redrawn 20 times a second,
+    # 0.6 degrees a step, which moves the car's ends about two pixels.
+    # The plain round platform looks the same at every angle, so it stands still and only the car's
+    # part of the view is redrawn as it turns.
     turntable = obj("Turntable", [{"type": "Turntable", "fields": {"degreesPerSecond": 12.0}},
-                                  {"type": "SceneRedrawRate", "fields": {"framesPerSecond": 30.0}}], [
-        mesh("Platform", "Cylinder", [6.8, 0.16, 6.8], [0, 0.08, 0],
-             {"color": "#3b414dff", "specular": 0.5, "shininess": 60.0}, 64)] + cars)
+                                  {"type": "SceneRedrawRate", "fields": {"framesPerSecond": 20.0}}], cars)
     turntable["transform"] = {"position": [0, 0, 0], "rotation": [0, 200, 0]}
+    platform = mesh("Platform", "Cylinder", [6.8, 0.16, 6.8], [0, 0.08, 0],
+                    {"color": "#3b414dff", "specular": 0.5, "shininess": 60.0}, 64)
     camera = obj("MainCamera", [{"type": "Camera", "fields": {"fieldOfView": 32.0, "nearClip": 0.1, "farClip": 120.0}},
                                 {"type": "AudioListener"}])
     camera["transform"] = {"position": [-1.4, 2.4, -11.8], "rotation": [9, 0, 0]}
@@ -598,7 +601,7 @@ def stage():
                   {"color": "#8fb4ffff", "intensity": 1.4, "range": 9.0}),
             light("FillRight", "PointLight", [4.5, 2.0, -2.5], [0, 0, 0],
                   {"color": "#ffd2a0ff", "intensity": 1.2, "range": 9.0}),
-            turntable]),
+            platform, turntable]),
     ]
 
 

@@ -5,13 +5,16 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/openal/al_source_params.h"
+#include "engine/audio/pcm_stream.h"
 #include "engine/platform/log.h"
 
 namespace qm::engine {
@@ -19,6 +22,15 @@ namespace qm::engine {
 namespace {
 
 constexpr double kEndTolerance = 1e-6;
+// A streamed clip is queued in this many blocks of an eighth of a second: about 1.5 s ahead of what
+// is heard, so a long frame (a scene loading) does not starve it.
+constexpr size_t kRing = 12;
+constexpr int kBlocksPerSecond = 8;
+// While a stream plays, the loopback device renders in steps this short, refilling between them.
+constexpr int64_t kStreamRenderStep = 1024;
+// The game sends nothing to auxiliary effects; without their sends each of the context's mixing
+// voices is smaller (0.8 MB of the loopback context's 8.7 MB).
+constexpr ALCint kNoAuxiliarySends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
 
 }  // namespace
 
@@ -39,6 +51,27 @@ struct OpenAlBackend::Impl {
     bool spatialize = false;
     bool sourceRadius = false;
 
+    // A voice playing a streamed clip: its blocks are queued on the source as they are read, and
+    // its state is kept here (the source also stops when it runs dry, which is not the clip's end).
+    struct Stream {
+        std::unique_ptr<PcmStream> reader;
+        ALenum format = AL_FORMAT_MONO16;
+        int channels = 1;
+        int rate = 44100;
+        size_t frames = 0;
+        size_t blockFrames = 0;
+        // The blocks queued, oldest first, as a ring: buffer and the clip frame it starts at.
+        std::array<ALuint, kRing> queuedBuffer{};
+        std::array<size_t, kRing> queuedStart{};
+        size_t head = 0;
+        size_t queued = 0;
+        std::array<ALuint, kRing> spare{};
+        size_t spareCount = 0;
+        // A non-looping clip's last frame is queued.
+        bool ended = false;
+        VoiceState state = VoiceState::Stopped;
+    };
+
     struct Voice {
         ALuint source = 0;
         bool used = false;
@@ -46,9 +79,15 @@ struct OpenAlBackend::Impl {
         bool loop = false;
         double startTime = 0.0;
         AlSourceParams applied;
+        // The ring's buffers, made when the voice first streams and freed when it is given a clip
+        // held whole or given back.
+        std::array<ALuint, kRing> ring{};
+        std::unique_ptr<Stream> stream;
     };
     std::vector<Voice> voices;
     std::unordered_map<uint64_t, ALuint> buffers;
+    // One block of samples on its way to a buffer.
+    std::vector<int16_t> staging;
     ListenerState listener;
 
     explicit Impl(Log& l) : log(l) {}
@@ -60,6 +99,9 @@ struct OpenAlBackend::Impl {
                 alSourceStop(v.source);
                 alSourcei(v.source, AL_BUFFER, 0);
                 alDeleteSources(1, &v.source);
+                if (v.ring[0] != 0) {
+                    alDeleteBuffers(static_cast<ALsizei>(kRing), v.ring.data());
+                }
             }
             for (auto& [id, buffer] : buffers) {
                 alDeleteBuffers(1, &buffer);
@@ -120,13 +162,19 @@ struct OpenAlBackend::Impl {
             alDeleteBuffers(1, &buffer);
             buffer = 0;
         }
+        // The device keeps its own copy.
+        clip.ReleaseSamples();
         buffers.emplace(clip.Id(), buffer);
         return buffer;
     }
 
     void Render(int64_t frames) {
+        const bool streaming = AnyStreamPlaying();
         while (frames > 0) {
-            const int64_t n = std::min<int64_t>(frames, 4096);
+            if (streaming) {
+                UpdateStreams();
+            }
+            const int64_t n = std::min<int64_t>(frames, streaming ? kStreamRenderStep : 4096);
             scratch.resize(static_cast<size_t>(n) * 2);
             render(device, scratch.data(), static_cast<ALCsizei>(n));
             if (capture) {
@@ -135,6 +183,9 @@ struct OpenAlBackend::Impl {
             frames -= n;
             renderedFrames += n;
         }
+        if (streaming) {
+            UpdateStreams();
+        }
         const size_t keep = static_cast<size_t>(rate) * 2 * 10;
         if (captured.size() > keep) {
             captured.erase(captured.begin(), captured.end() - static_cast<std::ptrdiff_t>(keep));
@@ -142,7 +193,166 @@ struct OpenAlBackend::Impl {
     }
 
     void Apply(Voice& v, const AlSourceParams& p);
+
+    bool AnyStreamPlaying() const {
+        return std::any_of(voices.begin(), voices.end(), [](const Voice& v) {
+            return v.used && v.stream && v.stream->state == VoiceState::Playing;
+        });
+    }
+    void StartStream(Voice& v, const AudioClip& clip);
+    // A voice given a clip held whole, or given back, frees its ring's samples.
+    void ReleaseRing(Voice& v) {
+        if (v.ring[0] != 0) {
+            alDeleteBuffers(static_cast<ALsizei>(kRing), v.ring.data());
+            v.ring = {};
+        }
+    }
+    void ClearQueue(Voice& v);
+    void Unqueue(Voice& v);
+    void Fill(Voice& v);
+    void Restart(Voice& v, double seconds);
+    void UpdateStreams();
+    double StreamTime(const Voice& v) const;
 };
+
+void OpenAlBackend::Impl::StartStream(Voice& v, const AudioClip& clip) {
+    if (v.ring[0] == 0) {
+        alGetError();
+        alGenBuffers(static_cast<ALsizei>(kRing), v.ring.data());
+        if (alGetError() != AL_NO_ERROR) {
+            v.ring = {};
+            log.Warning(fmt::format("audio: the device has no buffers to stream clip {}", clip.AssetPath()));
+            return;
+        }
+    }
+    auto stream = std::make_unique<Stream>();
+    stream->reader = clip.OpenStream();
+    if (!stream->reader) {
+        return;
+    }
+    stream->channels = clip.Channels();
+    stream->format = stream->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    stream->rate = clip.SampleRate();
+    stream->frames = stream->reader->FrameCount();
+    stream->blockFrames = static_cast<size_t>(std::max(1, stream->rate / kBlocksPerSecond));
+    stream->spare = v.ring;
+    stream->spareCount = kRing;
+    const size_t samples = stream->blockFrames * static_cast<size_t>(stream->channels);
+    if (staging.size() < samples) {
+        staging.resize(samples);
+    }
+    v.stream = std::move(stream);
+}
+
+void OpenAlBackend::Impl::ClearQueue(Voice& v) {
+    Stream& s = *v.stream;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    for (; s.queued > 0; --s.queued) {
+        s.spare[s.spareCount++] = s.queuedBuffer[s.head];
+        s.head = (s.head + 1) % kRing;
+    }
+    s.ended = false;
+}
+
+void OpenAlBackend::Impl::Unqueue(Voice& v) {
+    Stream& s = *v.stream;
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && s.queued > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(v.source, 1, &buffer);
+        s.spare[s.spareCount++] = s.queuedBuffer[s.head];
+        s.head = (s.head + 1) % kRing;
+        --s.queued;
+    }
+}
+
+// Reads blocks into every spare buffer and queues them; a looping clip goes on from its start
+// within a block, so a clip shorter than a block still fills it.
+void OpenAlBackend::Impl::Fill(Voice& v) {
+    Stream& s = *v.stream;
+    const size_t channels = static_cast<size_t>(s.channels);
+    while (s.spareCount > 0 && !s.ended && s.frames > 0) {
+        if (s.reader->Position() >= s.frames) {
+            s.reader->Seek(0);
+        }
+        const size_t start = s.reader->Position();
+        size_t n = 0;
+        while (n < s.blockFrames) {
+            n += s.reader->Read(staging.data() + n * channels, s.blockFrames - n);
+            if (s.reader->Position() >= s.frames) {
+                if (!v.loop) {
+                    s.ended = true;
+                    break;
+                }
+                s.reader->Seek(0);
+            } else if (n < s.blockFrames) {
+                // The reader gave out before its end (a damaged file): that is the end.
+                s.ended = true;
+                break;
+            }
+        }
+        if (n == 0) {
+            break;
+        }
+        const ALuint buffer = s.spare[--s.spareCount];
+        alBufferData(buffer, s.format, staging.data(), static_cast<ALsizei>(n * channels * sizeof(int16_t)),
+                     s.rate);
+        alSourceQueueBuffers(v.source, 1, &buffer);
+        const size_t at = (s.head + s.queued) % kRing;
+        s.queuedBuffer[at] = buffer;
+        s.queuedStart[at] = start;
+        ++s.queued;
+    }
+}
+
+// Queues the clip from `seconds` and plays it.
+void OpenAlBackend::Impl::Restart(Voice& v, double seconds) {
+    Stream& s = *v.stream;
+    ClearQueue(v);
+    s.reader->Seek(static_cast<size_t>(std::llround(seconds * s.rate)));
+    Fill(v);
+    alSourcePlay(v.source);
+    s.state = VoiceState::Playing;
+    v.startTime = 0.0;
+}
+
+// Refills every playing stream; one whose source ran dry before its end plays on, one that played
+// its last block stops.
+void OpenAlBackend::Impl::UpdateStreams() {
+    for (Voice& v : voices) {
+        if (!v.used || !v.stream || v.stream->state != VoiceState::Playing) {
+            continue;
+        }
+        Unqueue(v);
+        Fill(v);
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            continue;
+        }
+        if (v.stream->queued > 0) {
+            alSourcePlay(v.source);
+        } else {
+            ClearQueue(v);
+            v.stream->state = VoiceState::Stopped;
+            v.startTime = 0.0;
+        }
+    }
+}
+
+double OpenAlBackend::Impl::StreamTime(const Voice& v) const {
+    const Stream& s = *v.stream;
+    if (s.state == VoiceState::Stopped || s.queued == 0 || s.frames == 0) {
+        return v.startTime;
+    }
+    ALint offset = 0;
+    alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+    size_t frame = s.queuedStart[s.head] + static_cast<size_t>(std::max(0, offset));
+    frame = v.loop ? frame % s.frames : std::min(frame, s.frames);
+    return static_cast<double>(frame) / s.rate;
+}
 
 void OpenAlBackend::Impl::Apply(Voice& v, const AlSourceParams& p) {
     AlSourceParams& a = v.applied;
@@ -198,7 +408,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(Log& log) {
     auto impl = std::make_unique<Impl>(log);
     impl->device = alcOpenDevice(nullptr);
     if (impl->device) {
-        impl->context = alcCreateContext(impl->device, nullptr);
+        const ALCint attributes[] = {kNoAuxiliarySends[0], kNoAuxiliarySends[1], 0};
+        impl->context = alcCreateContext(impl->device, attributes);
         if (impl->context && impl->Start()) {
             ALCint frequency = 0;
             alcGetIntegerv(impl->device, ALC_FREQUENCY, 1, &frequency);
@@ -242,6 +453,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(Log& log, Options opt
                                  ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,
                                  ALC_FALSE,
+                                 kNoAuxiliarySends[0],
+                                 kNoAuxiliarySends[1],
                                  0};
     impl->context = alcCreateContext(impl->device, attributes);
     if (!impl->context || !impl->Start()) {
@@ -270,6 +483,10 @@ std::string_view OpenAlBackend::Name() const {
 void OpenAlBackend::AdvanceTo(double now) {
     Impl& m = *_impl;
     if (!m.loopback) {
+        if (m.AnyStreamPlaying()) {
+            m.MakeCurrent();
+            m.UpdateStreams();
+        }
         return;
     }
     m.MakeCurrent();
@@ -307,7 +524,7 @@ VoiceId OpenAlBackend::CreateVoice() {
     Impl::Voice voice;
     voice.source = source;
     voice.used = true;
-    m.voices.push_back(voice);
+    m.voices.push_back(std::move(voice));
     return static_cast<VoiceId>(m.voices.size());
 }
 
@@ -319,6 +536,7 @@ void OpenAlBackend::DestroyVoice(VoiceId id) {
     _impl->MakeCurrent();
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, 0);
+    _impl->ReleaseRing(*v);
     const ALuint source = v->source;
     *v = Impl::Voice{};
     v->source = source;
@@ -331,10 +549,26 @@ void OpenAlBackend::SetClip(VoiceId id, const AudioClip* clip) {
     }
     _impl->MakeCurrent();
     alSourceStop(v->source);
-    const ALuint buffer = clip && clip->IsReady() ? _impl->BufferFor(*clip) : 0;
+    alSourcei(v->source, AL_BUFFER, 0);
+    v->stream.reset();
+    v->startTime = 0.0;
+    v->length = 0.0;
+    if (!clip || !clip->IsReady()) {
+        return;
+    }
+    if (!clip->IsStreamed()) {
+        _impl->ReleaseRing(*v);
+    } else {
+        _impl->StartStream(*v, *clip);
+        v->length = v->stream ? clip->Length() : 0.0;
+        // The clip's own end is kept by the stream: a looping source would loop its queue.
+        alSourcei(v->source, AL_LOOPING, AL_FALSE);
+        v->applied.looping = false;
+        return;
+    }
+    const ALuint buffer = _impl->BufferFor(*clip);
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
     v->length = buffer ? clip->Length() : 0.0;
-    v->startTime = 0.0;
 }
 
 void OpenAlBackend::Configure(VoiceId id, const VoiceSettings& settings) {
@@ -343,8 +577,23 @@ void OpenAlBackend::Configure(VoiceId id, const VoiceSettings& settings) {
         return;
     }
     _impl->MakeCurrent();
+    AlSourceParams params = AlSourceParams::For(settings, _impl->listener);
+    if (v->stream) {
+        params.looping = false;
+        // What is queued past the clip's end was read for the other choice: queue again from here.
+        if (settings.loop != v->loop && v->stream->queued > 0) {
+            const double at = _impl->StreamTime(*v);
+            v->loop = settings.loop;
+            if (v->stream->state == VoiceState::Playing) {
+                _impl->Restart(*v, at);
+            } else {
+                _impl->ClearQueue(*v);
+                v->startTime = at;
+            }
+        }
+    }
     v->loop = settings.loop;
-    _impl->Apply(*v, AlSourceParams::For(settings, _impl->listener));
+    _impl->Apply(*v, params);
 }
 
 void OpenAlBackend::SetListener(const ListenerState& listener) {
@@ -367,6 +616,9 @@ VoiceState OpenAlBackend::State(VoiceId id) const {
     if (!v) {
         return VoiceState::Stopped;
     }
+    if (v->stream) {
+        return v->stream->state;
+    }
     _impl->MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
@@ -382,6 +634,15 @@ void OpenAlBackend::Play(VoiceId id) {
     if (!v || v->length <= 0.0 || state == VoiceState::Playing) {
         return;
     }
+    if (v->stream) {
+        if (state == VoiceState::Paused && v->stream->queued > 0) {
+            alSourcePlay(v->source);
+            v->stream->state = VoiceState::Playing;
+        } else {
+            _impl->Restart(*v, v->startTime);
+        }
+        return;
+    }
     alSourcePlay(v->source);
     if (state == VoiceState::Stopped && v->startTime > 0.0) {
         alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(v->startTime));
@@ -391,7 +652,11 @@ void OpenAlBackend::Play(VoiceId id) {
 
 void OpenAlBackend::Pause(VoiceId id) {
     if (State(id) == VoiceState::Playing) {
-        alSourcePause(_impl->Find(id)->source);
+        Impl::Voice* v = _impl->Find(id);
+        alSourcePause(v->source);
+        if (v->stream) {
+            v->stream->state = VoiceState::Paused;
+        }
     }
 }
 
@@ -400,6 +665,10 @@ void OpenAlBackend::Stop(VoiceId id) {
         _impl->MakeCurrent();
         alSourceStop(v->source);
         v->startTime = 0.0;
+        if (v->stream) {
+            _impl->ClearQueue(*v);
+            v->stream->state = VoiceState::Stopped;
+        }
     }
 }
 
@@ -407,6 +676,10 @@ double OpenAlBackend::Time(VoiceId id) const {
     const Impl::Voice* v = _impl->Find(id);
     if (!v) {
         return 0.0;
+    }
+    if (v->stream) {
+        _impl->MakeCurrent();
+        return _impl->StreamTime(*v);
     }
     if (State(id) == VoiceState::Stopped) {
         return v->startTime;
@@ -429,8 +702,20 @@ void OpenAlBackend::SetTime(VoiceId id, double seconds) {
     if (v->loop) {
         seconds = std::fmod(seconds, v->length);
     }
-    if (State(id) == VoiceState::Stopped) {
+    const VoiceState state = State(id);
+    if (state == VoiceState::Stopped) {
         v->startTime = seconds;
+        return;
+    }
+    if (v->stream) {
+        _impl->MakeCurrent();
+        if (state == VoiceState::Playing) {
+            _impl->Restart(*v, seconds);
+        } else {
+            // Paused: queued again when it plays on.
+            _impl->ClearQueue(*v);
+            v->startTime = seconds;
+        }
         return;
     }
     alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));

@@ -1,5 +1,11 @@
 #include "engine/render/gl/gl_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,6 +16,8 @@
 #include "engine/render/gl/gl_targets.h"
 #include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/ui/ui_atlas.h"
+#include "engine/render/ui/ui_draw_list.h"
 #include "engine/render/window.h"
 
 namespace qm::engine::gl {
@@ -45,6 +53,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
 
 void GlRenderer::SetQuality(const RenderQuality& quality) {
     _quality = quality;
+    _sceneKept = false;
     _textures->SetAnisotropy(static_cast<float>(quality.anisotropy));
 }
 
@@ -74,14 +83,62 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     _hasImage = true;
 }
 
+namespace {
+
+// The six indices a UI draw list begins with when they are one plain quad over the whole picture
+// (a dim or tint over the 3D view); its colour in `color`.
+bool StartsWithFullTint(const UiDrawList& list, glm::ivec2 size, uint32_t& color) {
+    const std::vector<uint32_t>& indices = list.Indices();
+    const std::vector<UiVertex>& vertices = list.Vertices();
+    if (!list.atlas || indices.size() < 6 || list.Batches().empty() || list.Batches().front().clipped) {
+        return false;
+    }
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(std::numeric_limits<float>::lowest());
+    const UiVertex& first = vertices[indices[0]];
+    for (size_t i = 0; i < 6; ++i) {
+        const UiVertex& v = vertices[indices[i]];
+        if (v.color != first.color || v.uv != list.atlas->WhiteUv()) {
+            return false;
+        }
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    // Two triangles with the corners of the picture cover all of it only when their areas add up.
+    float area = 0.0f;
+    for (size_t i = 0; i < 6; i += 3) {
+        const glm::vec2 a = vertices[indices[i]].position;
+        const glm::vec2 b = vertices[indices[i + 1]].position - a;
+        const glm::vec2 c = vertices[indices[i + 2]].position - a;
+        area += std::abs(b.x * c.y - b.y * c.x) * 0.5f;
+    }
+    const glm::vec2 extent = hi - lo;
+    if (lo.x > 0.0f || lo.y > 0.0f || hi.x < static_cast<float>(size.x) ||
+        hi.y < static_cast<float>(size.y) || std::abs(area - extent.x * extent.y) > 1.0f) {
+        return false;
+    }
+    color = first.color;
+    return true;
+}
+
+}  // namespace
+
 void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame) {
     _counts = {};
     const bool views = !frame.views.empty() && ScenePassesReady();
+    // A tint over the whole 3D view is drawn into the view's own picture, where it is blended
+    // only where the view is redrawn rather than over the whole window every frame.
+    uint32_t tint = 0;
+    const bool tinted = views && frame.ui && StartsWithFullTint(*frame.ui, size, tint);
+    // Meshes age only over frames that draw the 3D view, so none is let go while the kept picture
+    // still shows it.
+    bool sceneDrawn = !views;
     if (views) {
-        DrawViews(frame);
+        sceneDrawn = DrawViews(frame, size, tinted ? std::optional<uint32_t>(tint) : std::nullopt);
         _targets->ResolveSceneTo(framebuffer, size);
     } else {
         _targets->Release();
+        _sceneKept = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size.x, size.y);
@@ -91,24 +148,35 @@ void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFra
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (frame.ui) {
-        _ui->Draw(*frame.ui, size);
+        _ui->Draw(*frame.ui, size, tinted ? 6 : 0);
     }
     if (frame.overlay && *frame.overlay) {
         (*frame.overlay)();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _meshes->EndFrame();
+    if (sceneDrawn) {
+        _meshes->EndFrame();
+    }
 }
 
-void GlRenderer::DrawViews(const RenderFrame& frame) {
+bool GlRenderer::DrawViews(const RenderFrame& frame, glm::ivec2 pictureSize, std::optional<uint32_t> tint) {
     const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
-    _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples);
+    const bool remade = _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples);
     const RenderEnvironment& env = frame.environment;
+    const glm::ivec2 sceneSize = _targets->SceneSize();
+    SceneArea area = frame.sceneArea;
+    if (remade || !_sceneKept || tint != _keptTint) {
+        area = SceneArea{};
+    }
+    _keptTint = tint;
+    if (area.Empty()) {
+        return false;  // the kept picture is this frame's
+    }
+    _sceneKept = true;
     // The shadow map is made once a sun casts shadows and kept while views last.
     if (_quality.shadowMapSize == 0 || (env.hasSun && env.sunShadows && env.sunIntensity > 0.0f)) {
         _targets->PrepareShadow(_quality.shadowMapSize);
     }
-    const glm::ivec2 sceneSize = _targets->SceneSize();
     const float aspect = static_cast<float>(sceneSize.x) / static_cast<float>(sceneSize.y);
 
     const RenderView& main = frame.views.back();
@@ -120,15 +188,23 @@ void GlRenderer::DrawViews(const RenderFrame& frame) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, _targets->SceneFramebuffer());
     glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glDisable(GL_SCISSOR_TEST);
+    if (area.whole) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        // A pixel more on each side holds the edges of what is rasterised and filtered there.
+        const glm::vec2 pixels(sceneSize);
+        const glm::ivec2 lo = glm::max(glm::ivec2(glm::floor(area.min * pixels)) - 1, glm::ivec2(0));
+        const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil(area.max * pixels)) + 1, sceneSize);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    }
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const RenderView& view : frame.views) {
         ViewSetup setup;
         setup.view = &view;
-        setup.projection = glm::perspective(glm::radians(glm::clamp(view.fieldOfView, 1.0f, 179.0f)), aspect,
-                                            view.nearClip, view.farClip);
+        setup.projection = ProjectionOf(view, aspect);
         setup.viewProj = setup.projection * view.view;
         setup.position = view.position;
         setup.forward = -glm::vec3(view.view[0][2], view.view[1][2], view.view[2][2]);
@@ -142,12 +218,25 @@ void GlRenderer::DrawViews(const RenderFrame& frame) {
                            view.clear == CameraClear::Sky);
         _particles->Draw(frame, setup, _quality.particleBudget);
     }
+    if (tint) {
+        _ui->Draw(*frame.ui, pictureSize, 0, 6, true);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return true;
 }
 
 void GlRenderer::Present() {
     if (_hasImage) {
         _window->SwapBuffers();
     }
+}
+
+bool GlRenderer::ReadKeptScene(PixelImage& image) const {
+    if (!_sceneKept) {
+        return false;
+    }
+    _targets->ReadScene(image);
+    return true;
 }
 
 bool GlRenderer::Capture(const RenderFrame& frame, PixelImage& image, std::string&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/gl/gl_texture_cache.h"
@@ -43,12 +44,17 @@ class GlRenderer final : public Renderer {
     void Present() override;
     DrawCounts LastDrawCounts() const override { return _counts; }
     bool Capture(const RenderFrame& frame, PixelImage& image, std::string& error) override;
+    // The 3D view as the window was last drawn from it, at the render scale, rows from the top;
+    // false when none is kept. For checking what a redraw of part of the view left.
+    bool ReadKeptScene(PixelImage& image) const;
 
   private:
     GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log);
 
     void DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame);
-    void DrawViews(const RenderFrame& frame);
+    // False when the kept picture stood for this frame's 3D view. `tint`, premultiplied, is blended
+    // over the view as the UI would over a picture of `pictureSize`.
+    bool DrawViews(const RenderFrame& frame, glm::ivec2 pictureSize, std::optional<uint32_t> tint);
     bool ScenePassesReady();
 
     std::shared_ptr<Window> _window;
@@ -63,6 +69,10 @@ class GlRenderer final : public Renderer {
     std::unique_ptr<GlParticlePass> _particles;
     std::unique_ptr<GlUiPass> _ui;
     bool _hasImage = false;
+    // The scene image holds the last drawn frame's 3D view, so a frame may redraw only what changed.
+    bool _sceneKept = false;
+    // The tint the kept picture carries, if any.
+    std::optional<uint32_t> _keptTint;
     // 0: not built yet, 1: built, -1: failed (logged once).
     int _scenePasses = 0;
 };

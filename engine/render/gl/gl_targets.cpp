@@ -77,7 +77,7 @@ void GlTargets::ReleaseShadow() {
     _shadowSize = 0;
 }
 
-void GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples) {
+bool GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples) {
     windowSize = glm::max(windowSize, glm::ivec2(1));
     const float scale = std::clamp(renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize =
@@ -88,7 +88,7 @@ void GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
     if (windowSize == _windowSize && sceneSize == _sceneSize && samples == _samples) {
-        return;
+        return false;
     }
     ReleaseScene();
     _windowSize = windowSize;
@@ -103,6 +103,7 @@ void GlTargets::Prepare(glm::ivec2 windowSize, float renderScale, int samples) {
         _resolveFbo = MakeFramebuffer(_resolveColor, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
 }
 
 void GlTargets::PrepareShadow(int size) {
@@ -146,6 +147,23 @@ void GlTargets::ResolveSceneTo(unsigned framebuffer, glm::ivec2 size) const {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, _sceneSize.x, _sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                       _sceneSize == size ? GL_NEAREST : GL_LINEAR);
+}
+
+void GlTargets::ReadScene(PixelImage& image) const {
+    const glm::ivec2 size = glm::max(_sceneSize, glm::ivec2(1));
+    image = PixelImage(size.x, size.y);
+    GLuint source = _sceneFbo;
+    if (_resolveFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = _resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    image.FlipRows();
 }
 
 GlImageTarget::GlImageTarget(glm::ivec2 size) {

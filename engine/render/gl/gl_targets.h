@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/pixel_image.h"
+
 namespace qm::engine::gl {
 
 // Off-screen images of the 3D views, made only while a frame has views: the scene (multisampled, at
@@ -14,9 +16,9 @@ class GlTargets {
     GlTargets(const GlTargets&) = delete;
     GlTargets& operator=(const GlTargets&) = delete;
 
-    // (Re)creates the scene images if the size, scale or samples changed. `samples` is clamped to
-    // what the context supports.
-    void Prepare(glm::ivec2 windowSize, float renderScale, int samples);
+    // (Re)creates the scene images if the size, scale or samples changed, and says whether it did.
+    // `samples` is clamped to what the context supports.
+    bool Prepare(glm::ivec2 windowSize, float renderScale, int samples);
     // A shadow map of `size`² texels; 0 frees it.
     void PrepareShadow(int size);
     // Frees every image (nothing 3D is drawn any more).
@@ -31,6 +33,8 @@ class GlTargets {
 
     // Copies the scene image onto `framebuffer` (size `size`), resolving and scaling as needed.
     void ResolveSceneTo(unsigned framebuffer, glm::ivec2 size) const;
+    // The scene image's pixels, resolved, rows from the top.
+    void ReadScene(PixelImage& image) const;
 
   private:
     void ReleaseScene();

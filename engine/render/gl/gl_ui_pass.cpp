@@ -1,5 +1,6 @@
 #include "engine/render/gl/gl_ui_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -66,7 +67,7 @@ void GlUiPass::UploadAtlas(const UiDrawList& list) {
     atlas.ClearPending();
 }
 
-void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size) {
+void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint32_t to, bool underScissor) {
     if (!list.atlas) {
         return;
     }
@@ -97,24 +98,28 @@ void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
                  list.Indices().data(), GL_STREAM_DRAW);
     for (const UiBatch& batch : list.Batches()) {
-        if (batch.indexCount == 0) {
+        const uint32_t first = std::max(batch.firstIndex, from);
+        const uint32_t end = std::min(batch.firstIndex + batch.indexCount, to);
+        if (end <= first) {
             continue;
         }
-        if (batch.clipped) {
+        if (!underScissor && batch.clipped) {
             const glm::vec2 lo = glm::floor(batch.clip.min);
             const glm::vec2 hi = glm::ceil(batch.clip.Max());
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(lo.y),
                       static_cast<GLsizei>(std::max(0.0f, hi.x - lo.x)),
                       static_cast<GLsizei>(std::max(0.0f, hi.y - lo.y)));
-        } else {
+        } else if (!underScissor) {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                       BufferOffset(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
-        _counts.Add(batch.indexCount / 3);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
+                       BufferOffset(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+        _counts.Add((end - first) / 3);
     }
-    glDisable(GL_SCISSOR_TEST);
+    if (!underScissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

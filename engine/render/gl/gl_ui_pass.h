@@ -22,7 +22,10 @@ class GlUiPass {
     GlUiPass& operator=(const GlUiPass&) = delete;
 
     bool Init(std::string& error);
-    void Draw(const UiDrawList& list, glm::ivec2 size);
+    // Draws the list's indices from `from` up to `to` onto a picture of `size` pixels. With
+    // `underScissor` the pass keeps the caller's scissor instead of the batches' clips.
+    void Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from = 0, uint32_t to = UINT32_MAX,
+              bool underScissor = false);
 
   private:
     void UploadAtlas(const UiDrawList& list);

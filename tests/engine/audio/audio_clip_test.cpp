@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_clip.h"
@@ -43,6 +45,20 @@ TEST_F(AudioClipTest, LoadsAnOggFileFromContent) {
     EXPECT_DOUBLE_EQ(clip->Length(), 0.5);
 }
 
+TEST_F(AudioClipTest, AnOggClipAuthoredStreamedKeepsOnlyItsFile) {
+    WriteContent("audio/tone.ogg", AudioFixture("tone_stereo.ogg"));
+    AudioClip* clip = LoadClip("Tone", R"({"file": "audio/tone.ogg", "loading": "Streamed"})");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsStreamed());
+    EXPECT_EQ(clip->HeldBytes(), 0u);
+    EXPECT_EQ(clip->Channels(), 2);
+    const std::unique_ptr<engine::PcmStream> stream = clip->OpenStream();
+    ASSERT_NE(stream, nullptr);
+    std::vector<int16_t> read(clip->FrameCount() * 2);
+    EXPECT_EQ(stream->Read(read.data(), clip->FrameCount()), clip->FrameCount());
+    EXPECT_EQ(read, clip->Pcm().samples) << "the same samples as decoded whole";
+}
+
 TEST_F(AudioClipTest, SynthesizedClipKnowsItsLengthAndRendersOnFirstUse) {
     AudioClip* clip = LoadClip("Jingle", R"({"channels": 2, "synth": {"layers": [
         {"wave": "Triangle", "sequence": [{"note": "C5"}, {"note": "E5"}, {"note": "G5", "beats": 2}],
@@ -56,6 +72,39 @@ TEST_F(AudioClipTest, SynthesizedClipKnowsItsLengthAndRendersOnFirstUse) {
     EXPECT_EQ(pcm.FrameCount(), 44100u);
     EXPECT_GT(Peak(Channel(pcm, 0)), 0.3f);
 }
+
+struct LoadingCase {
+    std::string name;
+    double seconds;
+    std::string loading;
+    bool streamed;
+};
+
+class AudioClipLoadingTest : public AudioClipTest, public ::testing::WithParamInterface<LoadingCase> {};
+
+// Long synthesized clips (the music) are streamed unless authored otherwise; opening a stream of one
+// decodes nothing whole, and its stream is as long as the clip.
+TEST_P(AudioClipLoadingTest, StreamsLongClipsUnlessAuthoredOtherwise) {
+    const LoadingCase& c = GetParam();
+    const std::string loading = c.loading.empty() ? "" : R"("loading": ")" + c.loading + R"(", )";
+    AudioClip* clip = LoadClip(c.name, "{" + loading + R"("sampleRate": 8000, "synth": {"layers": [
+        {"wave": "Sine", "note": "A3", "duration": )" +
+                                           std::to_string(c.seconds) + "}]}}");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->IsReady());
+    EXPECT_EQ(clip->IsStreamed(), c.streamed);
+    const std::unique_ptr<engine::PcmStream> stream = clip->OpenStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->FrameCount(), clip->FrameCount());
+    EXPECT_EQ(clip->HeldBytes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, AudioClipLoadingTest,
+                         ::testing::Values(LoadingCase{"Effect", 2.0, "", false},
+                                           LoadingCase{"Track", 12.0, "", true},
+                                           LoadingCase{"TrackHeldWhole", 12.0, "Whole", false},
+                                           LoadingCase{"EffectStreamed", 2.0, "Streamed", true}),
+                         [](const auto& p) { return p.param.name; });
 
 struct RefusedClip {
     std::string name;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_limits.h"
 #include "engine/audio/internal/ogg_stream.h"
@@ -153,6 +155,50 @@ std::string WavSeed() {
 INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderFuzzTest,
                          ::testing::Values(FuzzCase{"Wav", WavSeed(), false},
                                            FuzzCase{"OggMono", AudioFixture("tone_mono.ogg"), true},
+                                           FuzzCase{"OggStereo", AudioFixture("tone_stereo.ogg"), true}),
+                         [](const auto& p) { return p.param.name; });
+
+class OggStreamFuzzTest : public ::testing::TestWithParam<FuzzCase> {};
+
+// The same damage through the streaming path, which checks only the framing and headers up front:
+// a stream reads and seeks within its length, and where the whole decoder accepts a file the stream
+// gives its samples.
+TEST_P(OggStreamFuzzTest, DamagedFilesStreamWithinTheirLength) {
+    const FuzzCase& c = GetParam();
+    Mutator mutator(c.seed, c.ogg);
+    int streamed = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const std::string bytes = mutator.Make(round);
+        std::string error;
+        const auto layout = engine::OggDecoder::Inspect(bytes, &error);
+        if (!layout) {
+            EXPECT_FALSE(error.empty()) << "round " << round;
+            continue;
+        }
+        ++streamed;
+        const auto stream =
+            engine::OggDecoder::OpenStream(std::make_shared<const std::string>(bytes), *layout);
+        const size_t channels = static_cast<size_t>(layout->channels);
+        std::vector<int16_t> samples;
+        std::vector<int16_t> block(997 * channels);
+        while (const size_t got = stream->Read(block.data(), 997)) {
+            samples.insert(samples.end(), block.begin(),
+                           block.begin() + static_cast<std::ptrdiff_t>(got * channels));
+        }
+        EXPECT_LE(samples.size(), layout->frames * channels) << "round " << round;
+        const std::optional<PcmData> whole = engine::OggDecoder::Decode(bytes, &error);
+        if (whole) {
+            EXPECT_EQ(samples, whole->samples) << "round " << round;
+        }
+        stream->Seek(layout->frames / 2);
+        stream->Read(block.data(), 997);
+        EXPECT_LE(stream->Position(), layout->frames) << "round " << round;
+    }
+    EXPECT_GT(streamed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OggStreamFuzzTest,
+                         ::testing::Values(FuzzCase{"OggMono", AudioFixture("tone_mono.ogg"), true},
                                            FuzzCase{"OggStereo", AudioFixture("tone_stereo.ogg"), true}),
                          [](const auto& p) { return p.param.name; });
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/ogg_decoder.h"
 #include "tests/engine/audio/audio_test_support.h"
@@ -34,6 +36,46 @@ TEST(OggDecoderTest, DecodesStereoChannelsApart) {
     EXPECT_NEAR(ZeroCrossingFrequency(Channel(*pcm, 0), 22050), 330.0, 8.0);
     EXPECT_NEAR(ZeroCrossingFrequency(Channel(*pcm, 1), 22050), 495.0, 8.0);
 }
+
+class OggStreamTest : public ::testing::TestWithParam<std::string> {};
+
+// A stream decodes block by block, and after a seek from that frame on, the samples of the whole
+// decode; its decoder lives in an arena of the size the headers asked for.
+TEST_P(OggStreamTest, ReadsAndSeeksToTheWholeDecodesSamples) {
+    const std::string bytes = AudioFixture(GetParam());
+    std::string error;
+    const auto whole = OggDecoder::Decode(bytes, &error);
+    ASSERT_TRUE(whole) << error;
+    const auto layout = OggDecoder::Inspect(bytes, &error);
+    ASSERT_TRUE(layout) << error;
+    EXPECT_EQ(layout->channels, whole->channels);
+    EXPECT_EQ(layout->frames, whole->FrameCount());
+    EXPECT_LT(layout->arenaBytes, size_t{1} << 20);
+    const auto stream = OggDecoder::OpenStream(std::make_shared<const std::string>(bytes), *layout);
+    const size_t channels = static_cast<size_t>(whole->channels);
+    std::vector<int16_t> read(whole->samples.size());
+    size_t at = 0;
+    while (const size_t got =
+               stream->Read(read.data() + at * channels, std::min<size_t>(1000, layout->frames - at))) {
+        at += got;
+        if (at == layout->frames) {
+            break;
+        }
+    }
+    EXPECT_EQ(at, layout->frames);
+    EXPECT_EQ(read, whole->samples);
+    for (const size_t frame : {layout->frames / 3, size_t{0}, layout->frames - 10}) {
+        SCOPED_TRACE(frame);
+        stream->Seek(frame);
+        std::vector<int16_t> part(10 * channels);
+        ASSERT_EQ(stream->Read(part.data(), 10), 10u);
+        const auto from = whole->samples.begin() + static_cast<std::ptrdiff_t>(frame * channels);
+        EXPECT_EQ(part, std::vector<int16_t>(from, from + static_cast<std::ptrdiff_t>(10 * channels)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, OggStreamTest, ::testing::Values("tone_mono.ogg", "tone_stereo.ogg"),
+                         [](const auto& p) { return p.param.substr(5, p.param.size() - 9); });
 
 struct BadOgg {
     std::string name;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer_group.h"
@@ -165,6 +167,7 @@ struct ParityCase {
     bool loop;
     int startFrame;
     int stopsOnFrame;
+    bool streamed = false;
 };
 
 class BackendParityTest : public OpenAlLoopbackTest, public ::testing::WithParamInterface<ParityCase> {};
@@ -179,7 +182,9 @@ TEST_P(BackendParityTest, LoopbackKeepsTheNullBackendsTime) {
             system->UseBackend(std::make_unique<engine::NullAudioBackend>());
         }
         const int origin = static_cast<int>(E().GetTime().FrameCount());
-        AudioSource& source = Source(&Clip(1.0));
+        engine::AudioClip& clip = Clip(1.0);
+        clip.loading = c.streamed ? engine::AudioClipLoading::Streamed : engine::AudioClipLoading::Whole;
+        AudioSource& source = Source(&clip);
         source.SetPitch(c.pitch);
         source.SetLoop(c.loop);
         Frames(c.startFrame);
@@ -197,8 +202,151 @@ INSTANTIATE_TEST_SUITE_P(Clips, BackendParityTest,
                                            ParityCase{"DoublePitch", 2.0f, false, 0, 30},
                                            ParityCase{"HalfPitch", 0.5f, false, 0, 120},
                                            ParityCase{"StartedOnFrame10", 1.0f, false, 10, 70},
-                                           ParityCase{"Looping", 1.0f, true, 0, 0}),
+                                           ParityCase{"Looping", 1.0f, true, 0, 0},
+                                           ParityCase{"StreamedOneSecond", 1.0f, false, 0, 60, true},
+                                           ParityCase{"StreamedDoublePitch", 2.0f, false, 0, 30, true},
+                                           ParityCase{"StreamedHalfPitch", 0.5f, false, 0, 120, true},
+                                           ParityCase{"StreamedStartedOnFrame10", 1.0f, false, 10, 70, true},
+                                           ParityCase{"StreamedLooping", 1.0f, true, 0, 0, true}),
                          [](const auto& p) { return p.param.name; });
+
+struct StreamCase {
+    std::string name;
+    double seconds;
+    float pitch;
+    bool loop;
+    int frames;
+};
+
+class StreamedSoundTest : public OpenAlLoopbackTest, public ::testing::WithParamInterface<StreamCase> {};
+
+// The same clip held whole and streamed in blocks is heard the same, through its loops (a gap or a
+// repeated block at a block's edge or at the clip's end would show) and after a clip played once
+// has ended.
+TEST_P(StreamedSoundTest, SoundsAsTheHeldClip) {
+    const StreamCase& c = GetParam();
+    std::vector<float> heard[2];
+    for (const bool streamed : {false, true}) {
+        engine::AudioClip& clip = Clip(c.seconds, 441.5f);
+        clip.loading = streamed ? engine::AudioClipLoading::Streamed : engine::AudioClipLoading::Whole;
+        AudioSource& source = Source(&clip);
+        source.SetLoop(c.loop);
+        source.SetPitch(c.pitch);
+        source.Play();
+        heard[streamed] = Render(c.frames);
+        EXPECT_EQ(source.IsPlaying(), c.loop);
+        source.Owner().SetActive(false);
+        Render(2);
+    }
+    ASSERT_EQ(heard[0].size(), heard[1].size());
+    std::vector<float> difference(heard[0].size());
+    for (size_t i = 0; i < difference.size(); ++i) {
+        difference[i] = heard[1][i] - heard[0][i];
+    }
+    const double loud = Rms(heard[0]);
+    EXPECT_GT(loud, 0.05);
+    EXPECT_LT(Rms(difference), loud * 1e-3);
+    const std::vector<float> last(heard[1].end() - 735 * 2, heard[1].end());
+    if (c.loop) {
+        EXPECT_GT(Rms(last), 0.05) << "still heard past the clip's end";
+    } else {
+        EXPECT_LT(Rms(last), 1e-5) << "silent once it ended";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, StreamedSoundTest,
+                         ::testing::Values(StreamCase{"LoopedPastItsEnd", 1.0, 1.0f, true, 100},
+                                           StreamCase{"LoopedAtAnOddPitch", 1.0, 1.37f, true, 100},
+                                           StreamCase{"ShorterThanItsRingLooped", 0.05, 1.0f, true, 40},
+                                           StreamCase{"ShorterThanItsRingOnce", 0.05, 1.0f, false, 20},
+                                           StreamCase{"PlayedOnceToItsEnd", 1.0, 1.0f, false, 80}),
+                         [](const auto& p) { return p.param.name; });
+
+// Once played on the device, neither a streamed track nor an effect leaves samples in its clip:
+// the track is read block by block and the device holds the effect's own copy.
+TEST_F(OpenAlLoopbackTest, PlayedSynthesizedClipsHoldNoSamplesOfTheirOwn) {
+    const auto synthesized = [&](float seconds) -> engine::AudioClip& {
+        auto clip = std::make_unique<engine::AudioClip>();
+        clip->sampleRate = 22050;
+        engine::SynthLayer layer;
+        layer.note = "A4";
+        layer.duration = seconds;
+        clip->synth.layers.push_back(layer);
+        std::string error;
+        EXPECT_TRUE(clip->Prepare(E().Content(), &error)) << error;
+        clips.push_back(std::move(clip));
+        return *clips.back();
+    };
+    engine::AudioClip& track = synthesized(12.0f);
+    engine::AudioClip& effect = synthesized(0.5f);
+    ASSERT_TRUE(track.IsStreamed());
+    ASSERT_FALSE(effect.IsStreamed());
+    AudioSource& music = Source(&track, "Music");
+    music.SetLoop(true);
+    music.Play();
+    Source(&effect, "Effect").Play();
+    EXPECT_GT(Rms(Render(20)), 0.1);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_EQ(track.HeldBytes(), 0u);
+    EXPECT_EQ(effect.HeldBytes(), 0u);
+}
+
+// Pause, moves while paused and while playing, a loop turned off to let it end, and stop keep the
+// same time on both backends, and the loopback device is heard or silent to match.
+TEST_F(OpenAlLoopbackTest, AStreamKeepsItsTimeThroughPauseMovesAndStop) {
+    for (const bool openAl : {false, true}) {
+        SCOPED_TRACE(openAl ? "loopback" : "null");
+        if (openAl) {
+            UseLoopback();
+        } else {
+            system->UseBackend(std::make_unique<engine::NullAudioBackend>());
+            loopback = nullptr;
+        }
+        const auto frames = [&](int n) {
+            if (loopback) {
+                return Rms(Render(n));
+            }
+            Frames(n);
+            return -1.0;
+        };
+        engine::AudioClip& clip = Clip(2.0);
+        clip.loading = engine::AudioClipLoading::Streamed;
+        AudioSource& source = Source(&clip);
+        source.SetLoop(true);
+        source.Play();
+        frames(30);
+        EXPECT_NEAR(source.PlaybackTime(), 0.5, 1e-3);
+        source.Pause();
+        const double paused = frames(30);
+        EXPECT_TRUE(source.IsPaused());
+        EXPECT_NEAR(source.PlaybackTime(), 0.5, 1e-3);
+        source.SetPlaybackTime(1.5);
+        EXPECT_NEAR(source.PlaybackTime(), 1.5, 1e-3) << "moved while paused";
+        source.UnPause();
+        const double playing = frames(60);
+        EXPECT_NEAR(source.PlaybackTime(), 0.5, 1e-3) << "1.5 s on, through the loop";
+        source.SetPlaybackTime(0.25);
+        frames(15);
+        EXPECT_NEAR(source.PlaybackTime(), 0.5, 1e-3) << "moved while playing";
+        source.SetLoop(false);
+        const int before = static_cast<int>(E().GetTime().FrameCount());
+        const int stopped = FrameItStops(source, 200);
+        ASSERT_NE(stopped, 0);
+        EXPECT_NEAR(stopped - before, 90, 1) << "the last 1.5 s once the loop is off";
+        source.Play();
+        frames(6);
+        source.Stop();
+        EXPECT_FALSE(source.IsPlaying());
+        EXPECT_DOUBLE_EQ(source.PlaybackTime(), 0.0);
+        if (loopback) {
+            EXPECT_LT(paused, 1e-5);
+            EXPECT_GT(playing, 0.1);
+            frames(2);
+            EXPECT_LT(frames(10), 1e-5) << "silent once stopped";
+        }
+        source.Owner().SetActive(false);
+    }
+}
 
 // A windowed engine opens its sound device when a source first needs a voice, not at start-up.
 class WindowedAudioTest : public AudioSceneTest {
@@ -234,6 +382,31 @@ TEST_F(WindowedAudioTest, TheDeviceOpensWhenTheFirstSourcePlays) {
     EXPECT_TRUE(source.IsPlaying());
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// On a device that mixes on its own (OpenAL Soft's null output here, on the real clock), a stream
+// is refilled at each audio step and a short looping one keeps playing through many loops.
+TEST_F(WindowedAudioTest, AStreamKeepsPlayingOnADeviceThatMixesOnItsOwn) {
+    engine::AudioClip& clip = Clip(0.2);
+    clip.loading = engine::AudioClipLoading::Streamed;
+    AudioSource& source = Source(&clip);
+    source.SetLoop(true);
+    source.Play();
+    ASSERT_EQ(system->Backend().Name(), "openal");
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(source.IsPlaying()) << "0.8 s of a 0.2 s loop";
+    EXPECT_GE(source.PlaybackTime(), 0.0);
+    EXPECT_LT(source.PlaybackTime(), 0.2);
+    source.SetLoop(false);
+    for (int i = 0; i < 150 && source.IsPlaying(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(source.IsPlaying()) << "the loop turned off, it ends within the clip's length";
+    EXPECT_DOUBLE_EQ(source.PlaybackTime(), 0.0);
 }
 
 }  // namespace

@@ -203,6 +203,72 @@ TEST(SynthesizerTest, PitchBendGlidesUp) {
     EXPECT_NEAR(end, 850.0, 50.0);
 }
 
+// Every kind of state a stream carries from block to block: chords and glides (phases), noise
+// (its generator), layer and clip filters, the normalizing scale, notes across block edges.
+SynthDescription Busy() {
+    SynthLayer chords = Sequence({"C4+E4+G4", "A3+C4+E4", "rest", "F3+A3+C4"}, 100.0f, 2);
+    chords.wave = SynthWave::Saw;
+    chords.vibratoRate = 5.0f;
+    chords.vibratoDepth = 0.3f;
+    chords.lowPass = 2500.0f;
+    chords.envelope = {0.05f, 0.1f, 0.6f, 0.2f};
+    chords.pan = -0.5f;
+    SynthLayer hiss = Sequence({"C4", "rest", "C4"}, 90.0f, 2);
+    hiss.wave = SynthWave::PinkNoise;
+    hiss.highPass = 300.0f;
+    hiss.amplitude = 0.2f;
+    hiss.pan = 0.7f;
+    SynthLayer glide = Tone(SynthWave::Square, 220.0f, 2.5f, 0.3f);
+    glide.start = 0.4f;
+    glide.pitchBend = 7.0f;
+    SynthDescription d = Of({chords, hiss, glide});
+    d.lowPass = 9000.0f;
+    d.normalize = 0.8f;
+    return d;
+}
+
+TEST(SynthStreamTest, ReadInAnyBlocksItHasTheWholeRendersSamples) {
+    const SynthDescription d = Busy();
+    const engine::PcmData whole = Render(d, 2);
+    ASSERT_GT(whole.FrameCount(), 3u * 44100u);
+    const auto stream = Synthesizer::OpenStream(Synthesizer::Score(d, 44100, 2));
+    ASSERT_EQ(stream->FrameCount(), whole.FrameCount());
+    std::vector<int16_t> read(whole.samples.size() + 64, 0);
+    const size_t steps[] = {1, 777, 2048, 5000, 3, 40000};
+    size_t at = 0;
+    for (size_t i = 0; at < whole.FrameCount(); ++i) {
+        const size_t got = stream->Read(read.data() + at * 2, steps[i % std::size(steps)]);
+        ASSERT_GT(got, 0u) << "ended early at frame " << at;
+        at += got;
+    }
+    EXPECT_EQ(at, whole.FrameCount());
+    EXPECT_EQ(stream->Read(read.data(), 10), 0u) << "nothing past the end";
+    read.resize(whole.samples.size());
+    EXPECT_EQ(read, whole.samples);
+}
+
+TEST(SynthStreamTest, SeeksToTheSamplesOfThatFrame) {
+    const SynthDescription d = Busy();
+    const engine::PcmData whole = Render(d, 2);
+    const auto stream = Synthesizer::OpenStream(Synthesizer::Score(d, 44100, 2));
+    const size_t end = whole.FrameCount();
+    // Mid-note, either side of the points the score keeps (every 43 008 frames at 44.1 kHz), back
+    // to the start, near and at the end.
+    for (const size_t frame : {size_t{30000}, size_t{43008}, size_t{43007}, size_t{100001}, size_t{1},
+                               size_t{0}, end - 5, end, end + 100}) {
+        SCOPED_TRACE(frame);
+        stream->Seek(frame);
+        EXPECT_EQ(stream->Position(), std::min(frame, end));
+        std::vector<int16_t> read(6000, 0);
+        const size_t got = stream->Read(read.data(), 3000);
+        const size_t expected = std::min<size_t>(3000, end - std::min(frame, end));
+        ASSERT_EQ(got, expected);
+        read.resize(got * 2);
+        const auto from = whole.samples.begin() + static_cast<std::ptrdiff_t>(std::min(frame, end) * 2);
+        EXPECT_EQ(read, std::vector<int16_t>(from, from + static_cast<std::ptrdiff_t>(got * 2)));
+    }
+}
+
 struct BadDescription {
     std::string name;
     SynthDescription description;

@@ -23,6 +23,9 @@ TEST_P(MeshDataTest, FitsItsSizeAndFacesOutwards) {
     ASSERT_FALSE(mesh.indices.empty());
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
     const glm::vec3 half = shape.size * 0.5f + glm::vec3(1e-4f);
+    // What the renderer takes the shape's bounds to be: a part outside them is culled too soon, or
+    // left stale on the screen when only the changed part of a view is redrawn.
+    const glm::vec3 bounds = engine::BoundingHalfExtents(shape) + glm::vec3(1e-4f);
     const float radius = engine::BoundingRadius(shape) + 1e-4f;
     for (const engine::MeshVertex& v : mesh.vertices) {
         EXPECT_LE(std::abs(v.position.x), half.x);
@@ -30,6 +33,7 @@ TEST_P(MeshDataTest, FitsItsSizeAndFacesOutwards) {
         if (shape.kind != engine::MeshKind::Plane && shape.kind != engine::MeshKind::Blob) {
             EXPECT_LE(std::abs(v.position.y), half.y);
         }
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(v.position), bounds)));
         EXPECT_LE(glm::length(v.position), radius);
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
     }
