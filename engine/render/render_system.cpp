@@ -28,6 +28,7 @@
 #include "engine/render/scene_lighting.h"
 #include "engine/render/spot_light.h"
 #include "engine/render/static_batcher.h"
+#include "engine/render/ui/ui_cover.h"
 #include "engine/render/ui/ui_painter.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/tree_order.h"
@@ -559,20 +560,31 @@ void RenderSystem::OnRender() {
     // The small allowance keeps a 30-a-second rate from slipping to 20 when frames come at 60.
     const bool sceneWaits =
         _sceneRedrawRate > 0.0f && now - _lastDrawnRealTime < 1.0 / _sceneRedrawRate - 0.25 / 60.0;
-    if (!_forceRedraw && !uiChanged && (!sceneChanged || sceneWaits)) {
+    if (!_forceRedraw && !uiChanged && (!sceneChanged || sceneWaits || _viewCovered)) {
         ++_skipped;
         return;
     }
     _wholeScene = _wholeScene || _forceRedraw;
     _forceRedraw = false;
-    _frame.sceneArea = ChangedSceneArea(sceneChanged);
-    KeepDrawnState();
     _lastSceneSignature = sceneSignature;
     _lastUiSignature = uiSignature;
     _lastDrawnRealTime = now;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point submitWallStart = Clock::now();
     PaintUi();
+    // Under a window that hides it, the 3D view keeps its last picture and its motion is not drawn;
+    // once it shows again it is redrawn whole.
+    _viewCovered = _frame.ui && !_frame.views.empty() &&
+                   UiCoversPicture(*_frame.ui, _renderer->DrawableSize(), kCoveringAlpha);
+    if (_viewCovered && !_wholeScene) {
+        _frame.sceneArea.whole = false;
+        _staleUnderCover = true;
+    } else {
+        _wholeScene = _wholeScene || _staleUnderCover;
+        _staleUnderCover = false;
+        _frame.sceneArea = ChangedSceneArea(sceneChanged);
+        KeepDrawnState();
+    }
     _renderer->Draw(_frame);
     const Clock::time_point presentStart = Clock::now();
     _stats.submitCpuNs = ThreadCpuNs() - submitStart;

@@ -158,6 +158,11 @@ class RenderSystem final : public EngineExtension {
     // drawn frame's picture.
     bool _wholeScene = true;
     const SceneLighting* _drawnLighting = nullptr;
+    // The last drawn frame's UI hid the 3D view (a window at least this opaque over all of it).
+    static constexpr float kCoveringAlpha = 0.95f;
+    bool _viewCovered = false;
+    // The kept picture missed changes made while the view was hidden.
+    bool _staleUnderCover = false;
     // Where meshes removed since the last drawn frame were drawn (a few; more ask for the whole).
     struct Vacated {
         glm::mat4 world{0.0f};

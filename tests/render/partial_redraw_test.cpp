@@ -201,5 +201,51 @@ TEST_F(PartialRedrawTest, ADimOverTheWholeWindowLooksAsWhenTheUiDrawsIt) {
     EXPECT_LT(MeanBrightness(Kept()), MeanBrightness(kept) * 0.6);
 }
 
+// Behind a window that hides it, the turning prop is not redrawn at all; once the window goes, the
+// view is redrawn whole, as it now stands.
+TEST_F(PartialRedrawTest, AWindowThatHidesTheViewStopsItsRedraws) {
+    engine::SceneObject& canvas = E().Scenes().ActiveScene()->CreateObject("Canvas");
+    canvas.Attach<engine::UiRect>();
+    canvas.Attach<engine::Canvas>();
+    engine::SceneObject& window = E().Scenes().ActiveScene()->CreateObject("Window", &canvas);
+    auto& rect = window.Attach<engine::UiRect>();
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    rect.size = {0.0f, 0.0f};
+    auto& image = window.Attach<engine::Image>();
+    struct Case {
+        const char* what;
+        float alpha;
+        bool redrawn;
+    };
+    for (const Case c :
+         {Case{"a see-through window", 0.8f, true}, Case{"a window that hides it", 0.97f, false}}) {
+        SCOPED_TRACE(c.what);
+        image.color = engine::Color{0.05f, 0.08f, 0.15f, c.alpha};
+        Frames(2);
+        const uint64_t drawn = _display.render->DrawnFrames();
+        for (int step = 1; step <= 5; ++step) {
+            Turn(static_cast<float>(step) * 15.0f);
+            Frames(1);
+        }
+        EXPECT_EQ(_display.render->DrawnFrames() - drawn, c.redrawn ? 5u : 0u);
+    }
+    // A change of the window itself is drawn, over the kept picture, however often.
+    for (const float alpha : {0.98f, 0.99f, 0.98f}) {
+        image.color.a = alpha;
+        Frames(1);
+        ASSERT_TRUE(_display.render->Stats().drawn);
+        EXPECT_TRUE(Area().Empty()) << alpha;
+    }
+    window.SetActive(false);
+    Frames(1);
+    ASSERT_TRUE(_display.render->Stats().drawn);
+    EXPECT_TRUE(Area().whole);
+    const engine::PixelImage shown = Kept();
+    _display.render->RequestRedraw();
+    Frames(1);
+    EXPECT_EQ(ChannelsOff(shown, Kept()), 0);
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -1,9 +1,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -45,11 +47,23 @@ int CountEntries(const char* dir) {
     return count;
 }
 
-// Live objects of the current GL context: the names, among the first few thousand, that name a
-// buffer, texture, vertex array, framebuffer, renderbuffer, shader or program. Drivers hand out
-// names from 1 up and reuse freed ones, so a leak shows as a growing count.
+// Live objects of the current GL context: the names that name a buffer, texture, vertex array,
+// framebuffer, renderbuffer, shader or program, so a leak shows as a growing count. Some drivers
+// hand out ever higher names before reusing freed ones; the names a fresh object of each kind gets
+// bound how far up to look.
 int CountGlObjects() {
-    constexpr GLuint kNames = 16384;
+    GLuint probes[5] = {};
+    glGenBuffers(1, &probes[0]);
+    glGenTextures(1, &probes[1]);
+    glGenVertexArrays(1, &probes[2]);
+    glGenFramebuffers(1, &probes[3]);
+    glGenRenderbuffers(1, &probes[4]);
+    glDeleteBuffers(1, &probes[0]);
+    glDeleteTextures(1, &probes[1]);
+    glDeleteVertexArrays(1, &probes[2]);
+    glDeleteFramebuffers(1, &probes[3]);
+    glDeleteRenderbuffers(1, &probes[4]);
+    const GLuint kNames = std::max<GLuint>(16384, *std::max_element(std::begin(probes), std::end(probes)));
     int count = 0;
     for (GLuint name = 1; name <= kNames; ++name) {
         count += glIsBuffer(name) + glIsTexture(name) + glIsVertexArray(name) + glIsFramebuffer(name) +

@@ -1,10 +1,6 @@
 #include "engine/render/gl/gl_renderer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
-#include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,7 +12,7 @@
 #include "engine/render/gl/gl_targets.h"
 #include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/render_frame.h"
-#include "engine/render/ui/ui_atlas.h"
+#include "engine/render/ui/ui_cover.h"
 #include "engine/render/ui/ui_draw_list.h"
 #include "engine/render/window.h"
 
@@ -83,53 +79,15 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     _hasImage = true;
 }
 
-namespace {
-
-// The six indices a UI draw list begins with when they are one plain quad over the whole picture
-// (a dim or tint over the 3D view); its colour in `color`.
-bool StartsWithFullTint(const UiDrawList& list, glm::ivec2 size, uint32_t& color) {
-    const std::vector<uint32_t>& indices = list.Indices();
-    const std::vector<UiVertex>& vertices = list.Vertices();
-    if (!list.atlas || indices.size() < 6 || list.Batches().empty() || list.Batches().front().clipped) {
-        return false;
-    }
-    glm::vec2 lo(std::numeric_limits<float>::max());
-    glm::vec2 hi(std::numeric_limits<float>::lowest());
-    const UiVertex& first = vertices[indices[0]];
-    for (size_t i = 0; i < 6; ++i) {
-        const UiVertex& v = vertices[indices[i]];
-        if (v.color != first.color || v.uv != list.atlas->WhiteUv()) {
-            return false;
-        }
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
-    }
-    // Two triangles with the corners of the picture cover all of it only when their areas add up.
-    float area = 0.0f;
-    for (size_t i = 0; i < 6; i += 3) {
-        const glm::vec2 a = vertices[indices[i]].position;
-        const glm::vec2 b = vertices[indices[i + 1]].position - a;
-        const glm::vec2 c = vertices[indices[i + 2]].position - a;
-        area += std::abs(b.x * c.y - b.y * c.x) * 0.5f;
-    }
-    const glm::vec2 extent = hi - lo;
-    if (lo.x > 0.0f || lo.y > 0.0f || hi.x < static_cast<float>(size.x) ||
-        hi.y < static_cast<float>(size.y) || std::abs(area - extent.x * extent.y) > 1.0f) {
-        return false;
-    }
-    color = first.color;
-    return true;
-}
-
-}  // namespace
-
 void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame) {
     _counts = {};
     const bool views = !frame.views.empty() && ScenePassesReady();
     // A tint over the whole 3D view is drawn into the view's own picture, where it is blended
     // only where the view is redrawn rather than over the whole window every frame.
     uint32_t tint = 0;
-    const bool tinted = views && frame.ui && StartsWithFullTint(*frame.ui, size, tint);
+    const bool tinted = views && frame.ui && !frame.ui->Batches().empty() &&
+                        !frame.ui->Batches().front().clipped &&
+                        PlainQuadOverPicture(*frame.ui, 0, size, tint);
     // Meshes age only over frames that draw the 3D view, so none is let go while the kept picture
     // still shows it.
     bool sceneDrawn = !views;
