@@ -64,6 +64,20 @@ std::optional<std::string> ContentReader::Read(std::string_view relative, std::s
     return text.str();
 }
 
+std::optional<MappedFile> ContentReader::Map(std::string_view relative, std::string* error) const {
+    if (!IsSafeRelativePath(relative)) {
+        if (error) {
+            *error = "refused content path \"" + std::string(relative) + "\"";
+        }
+        return std::nullopt;
+    }
+    std::optional<MappedFile> file = MappedFile::Open(_root / std::filesystem::path(relative));
+    if (!file && error) {
+        *error = "cannot read \"" + std::string(relative) + "\"";
+    }
+    return file;
+}
+
 bool ContentReader::Exists(std::string_view relative) const {
     std::error_code ec;
     return IsSafeRelativePath(relative) && std::filesystem::is_regular_file(_root / relative, ec);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/mapped_file.h"
+
 namespace qm::engine {
 
 // Reads authored content by path relative to the content root. Every read goes through here, so a
@@ -21,6 +23,9 @@ class ContentReader {
 
     // The file's text, or nullopt with `error` set (also when it is larger than kMaxFileBytes).
     std::optional<std::string> Read(std::string_view relative, std::string* error = nullptr) const;
+    // The file's bytes, mapped where the system can (only the pages read take memory), or nullopt with
+    // `error` set. For large binary files read in parts (fonts); no size limit.
+    std::optional<MappedFile> Map(std::string_view relative, std::string* error = nullptr) const;
     bool Exists(std::string_view relative) const;
     static bool IsSafeRelativePath(std::string_view relative);
 

@@ -124,7 +124,7 @@ void PhysicsWorld::Configure(Rigidbody& body) {
                                   c.freezeRotationZ ? 0.0f : 1.0f));
     if (body.UseGravity()) {
         rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        rb.setGravity(_core->world.getGravity());
+        rb.setGravity(internal::ToBt(_gravity));
     } else {
         rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(btVector3(0.0f, 0.0f, 0.0f));
@@ -141,7 +141,7 @@ void PhysicsWorld::AddToWorld(Rigidbody& body) {
     BodyState& s = body.State();
     if (!s.inWorld) {
         // The overlap filter decides every pair; groups and masks let everything through.
-        _core->world.addRigidBody(s.body.get(), 1, -1);
+        Core().world.addRigidBody(s.body.get(), 1, -1);
         if (!body.UseGravity()) {
             s.body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
         }
@@ -154,7 +154,7 @@ void PhysicsWorld::RemoveFromWorld(Rigidbody& body) {
     if (s.inWorld) {
         s.velocity = internal::ToGlm(s.body->getLinearVelocity());
         s.angularVelocity = internal::ToGlm(s.body->getAngularVelocity());
-        _core->world.removeRigidBody(s.body.get());
+        Core().world.removeRigidBody(s.body.get());
         s.inWorld = false;
     }
 }

@@ -31,8 +31,11 @@ void PhysicsWorld::Step(float seconds) {
     for (int i = 0; i < _substeps; ++i) {
         ApplyForces();
         FollowBodies();
-        // No substeps of Bullet's own: exactly `part` seconds, whatever the frame took.
-        _core->world.stepSimulation(part, 0, part);
+        // No substeps of Bullet's own: exactly `part` seconds, whatever the frame took. A world
+        // with nothing in it has nothing to step.
+        if (_core || !_preStepActions.empty()) {
+            Core().world.stepSimulation(part, 0, part);
+        }
     }
     for (Rigidbody* body : _bodies) {
         body->State().force = body->State().torque = glm::vec3(0.0f);
@@ -71,7 +74,7 @@ void PhysicsWorld::PullTransforms() {
         s.placedPosition = t.LocalPosition();
         s.placedRotation = t.LocalRotation();
         s.object->setWorldTransform(internal::ColliderPose(*collider));
-        _core->world.updateSingleAabb(s.object.get());
+        Core().world.updateSingleAabb(s.object.get());
     }
 }
 
@@ -162,6 +165,9 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         return false;
     }
     Flush();
+    if (!_core) {
+        return false;
+    }
     NearestRay ray;
     // The default convex cast drifts by decimetres on shapes hundreds of metres across.
     ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

@@ -32,6 +32,9 @@ void PhysicsWorld::CollectPairs() {
     auto add = [&](Collider* trigger, Collider* other) {
         _found.push_back(TriggerPair{trigger, other, trigger->_serial, other->_serial, false, true});
     };
+    if (!_core) {
+        return;
+    }
     btCollisionDispatcher& dispatcher = _core->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {

@@ -75,16 +75,24 @@ using internal::ColliderState;
 
 PhysicsWorld::PhysicsWorld(EngineServices& engine) : _engine(engine) {
     _collidesWith.fill(kAllLayers);
-    _core = std::make_unique<internal::PhysicsCore>(_collidesWith);
-    _core->world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    _core->world.setInternalTickCallback(
-        [](btDynamicsWorld* world, btScalar step) {
-            auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
-            for (btActionInterface* action : self->_preStepActions) {
-                action->updateAction(world, step);
-            }
-        },
-        this, true);
+}
+
+// Made when the first collider, body or package needs it: a screen without physics (the menus)
+// carries no Bullet world, its pools or the code that builds them.
+internal::PhysicsCore& PhysicsWorld::Core() {
+    if (!_core) {
+        _core = std::make_unique<internal::PhysicsCore>(_collidesWith);
+        _core->world.setGravity(internal::ToBt(_gravity));
+        _core->world.setInternalTickCallback(
+            [](btDynamicsWorld* world, btScalar step) {
+                auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+                for (btActionInterface* action : self->_preStepActions) {
+                    action->updateAction(world, step);
+                }
+            },
+            this, true);
+    }
+    return *_core;
 }
 
 void PhysicsWorld::AddPreStepAction(btActionInterface& action) {
@@ -110,11 +118,14 @@ void PhysicsWorld::OnShutdown() {
 }
 
 glm::vec3 PhysicsWorld::Gravity() const {
-    return internal::ToGlm(_core->world.getGravity());
+    return _gravity;
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
-    _core->world.setGravity(internal::ToBt(gravity));
+    _gravity = gravity;
+    if (_core) {
+        _core->world.setGravity(internal::ToBt(gravity));
+    }
     for (Rigidbody* body : _bodies) {
         Changed(*body);
     }
@@ -148,12 +159,13 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 bool PhysicsWorld::MasksCollide(uint32_t a, uint32_t b) const {
-    return _core->filter.MasksCollide(a, b);
+    return _core ? _core->filter.MasksCollide(a, b)
+                 : internal::OverlapFilter(_collidesWith).MasksCollide(a, b);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() {
     Flush();
-    return _core->world;
+    return Core().world;
 }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -211,7 +223,7 @@ Rigidbody* PhysicsWorld::BodyFor(const Collider& collider) const {
 
 void PhysicsWorld::Bury(internal::BuiltShape& shape) {
     if (shape.shape) {
-        _core->graveyard.push_back(std::move(shape));
+        Core().graveyard.push_back(std::move(shape));
         shape = {};
     }
 }
@@ -219,7 +231,7 @@ void PhysicsWorld::Bury(internal::BuiltShape& shape) {
 void PhysicsWorld::RemoveObject(Collider& collider) {
     ColliderState& s = collider.State();
     if (s.object) {
-        _core->world.removeCollisionObject(s.object.get());
+        Core().world.removeCollisionObject(s.object.get());
         s.object.reset();
     }
 }
@@ -249,7 +261,9 @@ void PhysicsWorld::Flush() {
             RebuildCompound(*body);
         }
     }
-    _core->graveyard.clear();
+    if (_core) {
+        _core->graveyard.clear();
+    }
     _statics.clear();
     _riders.clear();
     for (Collider* collider : _colliders) {
@@ -302,8 +316,8 @@ void PhysicsWorld::Attach(Collider& collider, Rigidbody* body) {
         s.placedPosition = collider.GetTransform().LocalPosition();
         s.placedRotation = collider.GetTransform().LocalRotation();
     }
-    _core->world.addCollisionObject(s.object.get(), 1, -1);
-    _core->world.updateSingleAabb(s.object.get());
+    Core().world.addCollisionObject(s.object.get(), 1, -1);
+    Core().world.updateSingleAabb(s.object.get());
 }
 
 }  // namespace qm::engine

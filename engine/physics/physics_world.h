@@ -133,9 +133,11 @@ class PhysicsWorld final : public EngineExtension {
     bool Registered(const Collider* collider, uint64_t serial) const;
     bool MasksCollide(uint32_t a, uint32_t b) const;
     uint32_t LayerBit(int layer) const;
+    internal::PhysicsCore& Core();
 
     EngineServices& _engine;
     std::unique_ptr<internal::PhysicsCore> _core;
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     int _substeps = 1;
     uint64_t _steps = 0;
     uint64_t _nextSerial = 1;

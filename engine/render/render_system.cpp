@@ -4,9 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <typeindex>
 #include <typeinfo>
 
@@ -45,15 +43,14 @@ namespace qm::engine {
 
 namespace {
 
-// The UI font: a copy shipped in content wins; otherwise the system's DejaVu Sans.
-std::string ReadFont(const EngineServices& engine, const std::string& file) {
-    if (std::optional<std::string> bytes = engine.Content().Read("fonts/" + file)) {
-        return *bytes;
+// The UI font: a copy shipped in content wins; otherwise the system's DejaVu Sans. Empty when
+// neither opens.
+MappedFile OpenFont(const EngineServices& engine, const std::string& file) {
+    if (std::optional<MappedFile> bytes = engine.Content().Map("fonts/" + file)) {
+        return std::move(*bytes);
     }
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/" + file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::optional<MappedFile> system = MappedFile::Open("/usr/share/fonts/truetype/dejavu/" + file);
+    return system ? std::move(*system) : MappedFile();
 }
 
 float CosHalfAngle(float degrees) {
@@ -162,8 +159,8 @@ void RenderSystem::AttachUi() {
     if (!_ui || !_renderer->DrawsUi()) {
         return;
     }
-    _painter = std::make_unique<UiPainter>(ReadFont(_engine, "DejaVuSans.ttf"),
-                                           ReadFont(_engine, "DejaVuSans-Bold.ttf"));
+    _painter = std::make_unique<UiPainter>(OpenFont(_engine, "DejaVuSans.ttf"),
+                                           OpenFont(_engine, "DejaVuSans-Bold.ttf"));
     if (_painter->HasFont()) {
         _ui->SetTextMetrics(&_painter->TextFont());
     } else {

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/application.h"
+#include "engine/platform/heap_release.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/random.h"
@@ -302,6 +303,11 @@ void Engine::RunFrame() {
 
     RunDestroyQueue();
     RunPhase(FramePhase::EndOfFrame);
+    // After the frame that first drew a new scene, what loading and drawing it freed goes back to
+    // the system.
+    if (_scenes->TakeSceneChange()) {
+        ReleaseFreedHeap();
+    }
 }
 
 void Engine::SetFocus(bool focus) {

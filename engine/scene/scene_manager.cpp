@@ -222,6 +222,7 @@ bool SceneManager::Activate(Job& job) {
     }
     ref.Activate();
     op.Complete(&ref, _engine.GetLog());
+    _sceneChanged = true;
     return true;
 }
 
@@ -273,6 +274,7 @@ Scene* SceneManager::GetSceneByName(std::string_view name) const {
 }
 
 void SceneManager::Unload(Scene& scene) {
+    _sceneChanged = true;
     scene.DestroyAll();
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
     std::unique_ptr<Scene> owned = std::move(*it);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -63,6 +64,8 @@ class SceneManager {
 
     // Main thread, frame step 2: publishes progress, activates and completes loads, runs unloads.
     void Update();
+    // True once after an Update (or a load done at once) that activated or unloaded a scene.
+    bool TakeSceneChange() { return std::exchange(_sceneChanged, false); }
     // Blocks until the worker has finished every job queued so far.
     void WaitForWorker();
     // Unloads every scene (newest first) and stops the worker.
@@ -83,6 +86,7 @@ class SceneManager {
     std::vector<BuildEntry> _buildList;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _active = nullptr;
+    bool _sceneChanged = false;
 
     std::vector<std::shared_ptr<Job>> _loads;
     std::vector<std::shared_ptr<SceneOperation>> _unloads;

@@ -149,6 +149,39 @@ TEST_F(InterfaceTest, ScrollViewMaskClipsItsContent) {
     EXPECT_LT(PixelAt(shot, 320, 180 + 80).r, 10);
 }
 
+// The atlas holds only what the screens show lately: text in ever new sizes fills it many times
+// over (each size is some 60 new glyphs; 512×256 texels hold two or three sizes), so it starts over,
+// and grows for the sizes whose glyphs alone fill most of it. The caption drawn afterwards is the
+// same picture as before, pixel for pixel: every glyph re-rasterized and uploaded whole, with no
+// texel of an earlier generation showing.
+TEST_F(InterfaceTest, TextStaysRightWhileTheAtlasFillsStartsOverAndGrows) {
+    engine::Image& panel = Panel();
+    engine::Text& caption = Caption(panel.Owner(), "Quillmark 42", 120);
+    Frames(1);
+    const engine::PixelImage before = Capture();
+    const Counts drawn = CountIn(before, {170, 100}, {470, 260});
+    ASSERT_GT(drawn.white, 400);
+
+    caption.alignment = engine::Alignment::UpperLeft;
+    for (int size = 40; size <= 400; size += 12) {
+        caption.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789";
+        caption.fontSize = static_cast<float>(size);
+        Frames(1);
+    }
+    caption.text = "Quillmark 42";
+    caption.fontSize = 120;
+    caption.alignment = engine::Alignment::MiddleCenter;
+    Frames(1);
+    const engine::PixelImage after = Capture();
+    KeepShot(after, "interface_atlas_restarted");
+    ASSERT_EQ(after.rgba.size(), before.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i) {
+        differing += before.rgba[i] != after.rgba[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(InterfaceTest, TheFontGivesTheLayoutRealMetrics) {
     const engine::TextMetrics& metrics = E().FindExtension<engine::UiSystem>()->Metrics();
     // DejaVu Sans: "W" is far wider than "i"; a font-free estimate would make them equal.

@@ -43,29 +43,28 @@ bool GlUiPass::Init(std::string& error) {
 
 void GlUiPass::UploadAtlas(const UiDrawList& list) {
     UiAtlas& atlas = *list.atlas;
-    const PixelImage& image = atlas.Image();
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (_textureSize != atlas.Size()) {
         _textureSize = atlas.Size();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        atlas.ClearDirty();
-        _generation = atlas.Generation();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // Only written blocks are ever sampled, so the rest needs no contents.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _textureSize.x, _textureSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    if (atlas.PendingBlocks().empty()) {
         return;
     }
-    if (atlas.DirtyFirst() < atlas.DirtyLast()) {
-        const int first = atlas.DirtyFirst();
-        const int rows = atlas.DirtyLast() - first;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, image.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        image.At(0, first));
-        atlas.ClearDirty();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint8_t* bytes = atlas.PendingBytes().data();
+    for (const UiAtlas::Block& block : atlas.PendingBlocks()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, block.at.x, block.at.y, block.size.x, block.size.y, GL_RGBA,
+                        GL_UNSIGNED_BYTE, bytes + block.offset);
     }
-    _generation = atlas.Generation();
+    atlas.ClearPending();
 }
 
 void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint32_t to, bool underScissor) {
@@ -77,7 +76,6 @@ void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint
         return;
     }
     _program.Use();
-    glUniform2f(_program.Uniform("uScreenSize"), static_cast<float>(size.x), static_cast<float>(size.y));
     glUniform1i(_program.Uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _texture);
@@ -87,8 +85,15 @@ void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(UiVertex)),
-                 list.Vertices().data(), GL_STREAM_DRAW);
+    // Positions go in clip space, so the program has no uniform values: a driver may keep a buffer
+    // of its own for those (a megabyte in Mesa's), which a screen of UI alone need not carry.
+    const glm::vec2 screen(size);
+    _clipVertices.assign(list.Vertices().begin(), list.Vertices().end());
+    for (UiVertex& v : _clipVertices) {
+        v.position = v.position / screen * 2.0f - 1.0f;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_clipVertices.size() * sizeof(UiVertex)),
+                 _clipVertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
                  list.Indices().data(), GL_STREAM_DRAW);

@@ -2,20 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/render_stats.h"
-
-namespace qm::engine {
-class UiDrawList;
-}
+#include "engine/render/ui/ui_draw_list.h"
 
 namespace qm::engine::gl {
 
-// UI quads over the 3D image at full resolution: one atlas texture (rows uploaded as they
-// change), a scissor per clip rectangle, premultiplied blending.
+// UI quads over the 3D image at full resolution: one atlas texture (blocks uploaded as they are
+// written), a scissor per clip rectangle, premultiplied blending.
 class GlUiPass {
   public:
     explicit GlUiPass(DrawCounts& counts) : _counts(counts) {}
@@ -38,8 +36,8 @@ class GlUiPass {
     unsigned _vbo = 0;
     unsigned _ibo = 0;
     unsigned _texture = 0;
-    int _textureSize = 0;
-    uint32_t _generation = 0;
+    glm::ivec2 _textureSize{0};
+    std::vector<UiVertex> _clipVertices;
 };
 
 }  // namespace qm::engine::gl

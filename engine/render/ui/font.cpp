@@ -5,6 +5,7 @@
 
 #include <stb_truetype.h>
 
+#include "engine/platform/mapped_file.h"
 #include "engine/render/ui/ui_atlas.h"
 
 namespace qm::engine {
@@ -49,11 +50,15 @@ Font::Font() : _impl(std::make_unique<Impl>()) {}
 
 Font::~Font() = default;
 
-bool Font::Load(std::string bytes) {
+bool Font::Load(std::shared_ptr<const MappedFile> bytes) {
     _bytes = std::move(bytes);
     _glyphs.clear();
-    const auto* data = reinterpret_cast<const unsigned char*>(_bytes.data());
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    // stb_truetype reads the tables' headers without checking them against the size: too short a file
+    // is not a font.
+    constexpr size_t kSmallestFont = 12;
+    const std::string_view view = _bytes ? _bytes->Bytes() : std::string_view();
+    const auto* data = reinterpret_cast<const unsigned char*>(view.data());
+    const int offset = view.size() >= kSmallestFont ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
     _loaded = offset >= 0 && stbtt_InitFont(&_impl->info, data, offset) != 0;
     if (_loaded) {
         stbtt_GetFontVMetrics(&_impl->info, &_impl->ascent, &_impl->descent, &_impl->lineGap);
@@ -137,16 +142,15 @@ const Font::Glyph* Font::GetGlyph(uint32_t codepoint, int pixelSize, UiAtlas& at
         std::vector<unsigned char> coverage(static_cast<size_t>(glyph.size.x * glyph.size.y));
         stbtt_MakeCodepointBitmap(&_impl->info, coverage.data(), glyph.size.x, glyph.size.y, glyph.size.x,
                                   scale, scale, static_cast<int>(codepoint));
-        PixelImage& image = atlas.Image();
+        const UiAtlas::Texels texels = atlas.Write(*at, glyph.size);
         for (int y = 0; y < glyph.size.y; ++y) {
             for (int x = 0; x < glyph.size.x; ++x) {
                 const unsigned char c = coverage[static_cast<size_t>(y) * static_cast<size_t>(glyph.size.x) +
                                                  static_cast<size_t>(x)];
-                uint8_t* p = image.At(at->x + x, at->y + y);
+                uint8_t* p = texels.At(x, y);
                 p[0] = p[1] = p[2] = p[3] = c;
             }
         }
-        atlas.MarkDirty(at->y, at->y + glyph.size.y);
     }
     return &_glyphs.emplace(key, glyph).first->second;
 }

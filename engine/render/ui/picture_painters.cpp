@@ -433,6 +433,11 @@ bool IsPicture(std::string_view name) {
                        [&](const Simple& s) { return s.name == name; });
 }
 
+bool IsLetteredPicture(std::string_view name) {
+    std::string_view number;
+    return SpeedNumber(name, number) || name == "sign_stop" || name == "sign_parking";
+}
+
 void PaintPicture(std::string_view name, VectorCanvas& canvas, const Font& bold) {
     std::string_view number;
     int variant = 0;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/render/ui/picture_painters.h"
 #include "engine/render/ui/vector_canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -70,19 +71,30 @@ int PictureRasterSize(float pixels) {
     return std::min(kMaxPicture, static_cast<int>(std::ceil(s / step) * step));
 }
 
-UiPainter::UiPainter(std::string regularFont, std::string boldFont) {
-    _regular.Load(regularFont);
-    if (boldFont.empty() || !_bold.Load(std::move(boldFont))) {
-        _bold.Load(std::move(regularFont));
-    }
+UiPainter::UiPainter(MappedFile regularFont, MappedFile boldFont) : _boldFile(std::move(boldFont)) {
+    _regular.Load(std::make_shared<const MappedFile>(std::move(regularFont)));
     _list.atlas = &_atlas;
+}
+
+const Font& UiPainter::BoldFont() {
+    // Opened when a picture first letters something (a road sign): most screens never do, and
+    // reading a face's tables brings a few hundred kilobytes of it into memory.
+    if (_boldFile) {
+        _bold.Load(std::make_shared<const MappedFile>(std::move(*_boldFile)));
+        _boldFile.reset();
+    }
+    return _bold.IsLoaded() ? _bold : _regular;
 }
 
 const UiDrawList& UiPainter::Paint(const std::vector<UiDrawItem>& items) {
     if (!PaintAll(items)) {
-        // The atlas ran full: start it over, larger, with only what this frame shows.
-        _atlas.ResetLarger();
-        PaintAll(items);
+        // The atlas ran full: start it over with only what this frame shows (pictures of sizes an
+        // animation went through, screens left behind), larger while that does not fit or leaves
+        // under a quarter of it for what comes next.
+        _atlas.Reset();
+        while ((!PaintAll(items) || _atlas.Filled() > 0.75f) && !_atlas.IsLargest()) {
+            _atlas.ResetLarger();
+        }
     }
     return _list;
 }
@@ -117,13 +129,11 @@ const UiPainter::Cell* UiPainter::Store(const std::string& key, glm::ivec2 size,
     if (!at) {
         return nullptr;
     }
-    PixelImage& image = _atlas.Image();
+    const UiAtlas::Texels texels = _atlas.Write(*at, size);
     for (int y = 0; y < size.y; ++y) {
-        std::memcpy(image.At(at->x, at->y + y),
-                    rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(size.x) * 4,
+        std::memcpy(texels.At(0, y), rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(size.x) * 4,
                     static_cast<size_t>(size.x) * 4);
     }
-    _atlas.MarkDirty(at->y, at->y + size.y);
     return &_cells.emplace(key, Cell{*at, size}).first->second;
 }
 
@@ -134,7 +144,7 @@ const UiPainter::Cell* UiPainter::PictureCell(std::string_view name, const Sprit
         return &it->second;
     }
     VectorCanvas canvas(pixels, recipe.design);
-    DrawPicture(name, canvas, _bold);
+    DrawPicture(name, canvas, IsLetteredPicture(name) ? BoldFont() : _regular);
     return Store(key, pixels, canvas.Rgba());
 }
 
@@ -223,7 +233,7 @@ bool UiPainter::PaintImage(const UiDrawItem& item, const Image& image) {
     const glm::vec2 lo = r.min;
     const glm::vec2 hi = r.Max();
     const glm::vec2 pixels = r.size * ppu;
-    const float atlasSize = static_cast<float>(_atlas.Size());
+    const glm::vec2 atlasSize(_atlas.Size());
     _quads.clear();
     SpriteRecipe recipe;
     if (image.sprite.empty() || !ParseSprite(image.sprite, recipe)) {
@@ -342,7 +352,7 @@ bool UiPainter::PaintText(const UiDrawItem& item, const Text& text) {
     const float ascent = _regular.Ascent(size);
     const glm::vec2 share = AlignmentShare(text.alignment);
     const float top = r.Max().y - (r.size.y - lineHeight * static_cast<float>(_lines.size())) * share.y;
-    const float atlasSize = static_cast<float>(_atlas.Size());
+    const glm::vec2 atlasSize(_atlas.Size());
     const uint32_t color = ColorOf(text);
     for (size_t i = 0; i < _lines.size(); ++i) {
         const std::string_view line = _lines[i];

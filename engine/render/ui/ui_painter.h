@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/mapped_file.h"
 #include "engine/render/ui/font.h"
 #include "engine/render/ui/sprite_catalog.h"
 #include "engine/render/ui/ui_atlas.h"
@@ -25,12 +27,15 @@ struct UiDrawItem;
 // batches. CPU only: the graphics backend uploads the atlas and draws the list.
 class UiPainter {
   public:
-    // Font files' bytes; an empty or broken bold face falls back to the regular one.
-    UiPainter(std::string regularFont, std::string boldFont);
+    // Font files; an empty or broken bold face falls back to the regular one. The bold face is read
+    // when a picture first needs it.
+    UiPainter(MappedFile regularFont, MappedFile boldFont);
 
     // Real metrics for the UI layout (the regular face).
     const Font& TextFont() const { return _regular; }
     bool HasFont() const { return _regular.IsLoaded(); }
+    // The face pictures letter with: the bold one, or the regular one when the bold cannot be read.
+    const Font& BoldFont();
     UiAtlas& Atlas() { return _atlas; }
 
     const UiDrawList& Paint(const std::vector<UiDrawItem>& items);
@@ -60,9 +65,10 @@ class UiPainter {
 
     Font _regular;
     Font _bold;
-    // The game's screens at 1280×720 fill under half of 512² (1 MiB here, as much in the driver); a
-    // fuller frame starts it over larger.
-    UiAtlas _atlas{512};
+    std::optional<MappedFile> _boldFile;
+    // The consent window at 1280×720 fills under a third of 512×256 (0.5 MiB in the driver); a
+    // fuller screen starts it over larger.
+    UiAtlas _atlas{{512, 256}};
     UiDrawList _list;
     std::unordered_map<std::string, Cell> _cells;
     uint32_t _cellsGeneration = 0;

@@ -66,6 +66,23 @@ TEST_F(PhysicsWorldTest, EachFixedStepAdvancesExactlyOneStepOfGameTime) {
     EXPECT_EQ(world->StepCount(), 80u);
 }
 
+// The Bullet world is made only when the first collider or body arrives; what was set before holds.
+TEST_F(PhysicsWorldTest, AWorldWithNothingInItStepsAndKeepsItsSettingsForTheFirstBody) {
+    world->SetGravity({0, -2, 0});
+    Frames(30);
+    EXPECT_EQ(world->StepCount(), 30u);
+    EXPECT_EQ(world->Gravity(), glm::vec3(0, -2, 0));
+    EXPECT_FALSE(world->Raycast({0, 10, 0}, {0, -1, 0}, 100.0f)) << "nothing to hit";
+
+    engine::Rigidbody& ball = Ball("Ball", {0, 0, 0});
+    ball.SetUseGravity(true);
+    Frames(60);
+    EXPECT_NEAR(ball.Velocity().y, -2.0f, 1e-3f);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, 100.0f, &hit));
+    EXPECT_EQ(&hit.collider->Owner(), &ball.Owner());
+}
+
 TEST_F(PhysicsWorldTest, TwoRunsFromTheSameSceneAreIdentical) {
     auto make = [&](int i) -> engine::Rigidbody& {
         engine::Rigidbody& crate = Crate("Crate" + std::to_string(i), {0.3f * static_cast<float>(i % 3),
