@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/point_light.h"
 #include "engine/render/render_system.h"
+#include "engine/render/ui/ui_cover.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -167,6 +168,14 @@ TEST_F(PartialRedrawTest, ADimOverTheWholeWindowLooksAsWhenTheUiDrawsIt) {
     rect.size = {0.0f, 0.0f};
     dim.Attach<engine::Image>().color = engine::Color{0.04f, 0.07f, 0.13f, 0.65f};
     Frames(2);
+    // The dim is found over the whole picture and folded into the view's picture.
+    Turn(5.0f);
+    Frames(1);
+    uint32_t color = 0;
+    ASSERT_NE(_display.render->LastFrame().ui, nullptr);
+    ASSERT_TRUE(engine::PlainQuadOverPicture(*_display.render->LastFrame().ui, 0,
+                                             _display.render->GetRenderer().DrawableSize(), color));
+    EXPECT_EQ(color >> 24, 166u);
     for (int step = 1; step <= 6; ++step) {
         Turn(static_cast<float>(step) * 10.0f);
         Frames(1);
