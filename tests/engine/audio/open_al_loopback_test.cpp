@@ -246,7 +246,8 @@ TEST_P(StreamedSoundTest, SoundsAsTheHeldClip) {
     const double loud = Rms(heard[0]);
     EXPECT_GT(loud, 0.05);
     EXPECT_LT(Rms(difference), loud * 1e-3);
-    const std::vector<float> last(heard[1].end() - 735 * 2, heard[1].end());
+    constexpr std::ptrdiff_t kLastFrames = 735;
+    const std::vector<float> last(heard[1].end() - kLastFrames * 2, heard[1].end());
     if (c.loop) {
         EXPECT_GT(Rms(last), 0.05) << "still heard past the clip's end";
     } else {
