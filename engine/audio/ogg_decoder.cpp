@@ -91,27 +91,44 @@ class OggPcmStream final : public PcmStream {
 
 }  // namespace
 
-std::optional<OggDecoder::Layout> OggDecoder::Inspect(std::string_view bytes, std::string* error) {
-    internal::OggStream stream;
+namespace {
+
+// Parses the pages and opens the Vorbis headers in `arena` (kArenaBytes), which must agree with the
+// pages; null, with `error`, when anything fails. The caller closes what it gets.
+stb_vorbis* OpenHeaders(std::string_view bytes, internal::OggStream& stream, char* arena,
+                        stb_vorbis_info& info, std::string* error) {
     if (!stream.Parse(bytes, error)) {
-        return std::nullopt;
+        return nullptr;
     }
-    const auto arena = std::make_unique_for_overwrite<char[]>(kArenaBytes);
-    stb_vorbis_alloc alloc{arena.get(), static_cast<int>(kArenaBytes)};
+    stb_vorbis_alloc alloc{arena, static_cast<int>(kArenaBytes)};
     int code = 0;
     stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &code, &alloc);
     if (!vorbis) {
         Fail(error, fmt::format("Ogg Vorbis headers cannot be decoded (error {})", code));
-        return std::nullopt;
+        return nullptr;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    stb_vorbis_close(vorbis);
+    info = stb_vorbis_get_info(vorbis);
     if (info.channels != stream.Channels() ||
         info.sample_rate != static_cast<unsigned>(stream.SampleRate())) {
+        stb_vorbis_close(vorbis);
         Fail(error, "Ogg Vorbis headers contradict each other");
+        return nullptr;
+    }
+    return vorbis;
+}
+
+}  // namespace
+
+std::optional<OggDecoder::Layout> OggDecoder::Inspect(std::string_view bytes, std::string* error) {
+    internal::OggStream stream;
+    const auto arena = std::make_unique_for_overwrite<char[]>(kArenaBytes);
+    stb_vorbis_info info{};
+    stb_vorbis* vorbis = OpenHeaders(bytes, stream, arena.get(), info, error);
+    if (!vorbis) {
         return std::nullopt;
     }
+    stb_vorbis_close(vorbis);
     Layout layout;
     layout.channels = stream.Channels();
     layout.sampleRate = stream.SampleRate();
@@ -132,25 +149,15 @@ bool OggDecoder::LooksLikeOgg(std::string_view bytes) {
 
 std::optional<PcmData> OggDecoder::Decode(std::string_view bytes, std::string* error) {
     internal::OggStream stream;
-    if (!stream.Parse(bytes, error)) {
+    const auto arena = std::make_unique_for_overwrite<char[]>(kArenaBytes);
+    stb_vorbis_info info{};
+    stb_vorbis* vorbis = OpenHeaders(bytes, stream, arena.get(), info, error);
+    if (!vorbis) {
         return std::nullopt;
     }
-    const auto arena = std::make_unique_for_overwrite<char[]>(kArenaBytes);
-    stb_vorbis_alloc alloc{arena.get(), static_cast<int>(kArenaBytes)};
-    int code = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &code, &alloc);
-    if (!vorbis) {
-        return Fail(error, fmt::format("Ogg Vorbis headers cannot be decoded (error {})", code));
-    }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     PcmData pcm;
     pcm.channels = stream.Channels();
     pcm.sampleRate = stream.SampleRate();
-    if (info.channels != pcm.channels || info.sample_rate != static_cast<unsigned>(pcm.sampleRate)) {
-        stb_vorbis_close(vorbis);
-        return Fail(error, "Ogg Vorbis headers contradict each other");
-    }
     const size_t frames = static_cast<size_t>(stream.FrameCount());
     pcm.samples.resize(frames * static_cast<size_t>(pcm.channels));
     size_t decoded = 0;

@@ -72,6 +72,19 @@ class PartialRedrawTest : public RenderFixture {
         Named("Spinner").GetTransform().SetLocalRotation(
             glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
     }
+    // A plain image over the whole window, on a canvas of its own.
+    engine::SceneObject& OverTheWindow(const char* name) {
+        engine::SceneObject& canvas = E().Scenes().ActiveScene()->CreateObject("Canvas");
+        canvas.Attach<engine::UiRect>();
+        canvas.Attach<engine::Canvas>();
+        engine::SceneObject& image = E().Scenes().ActiveScene()->CreateObject(name, &canvas);
+        auto& rect = image.Attach<engine::UiRect>();
+        rect.anchorMin = {0.0f, 0.0f};
+        rect.anchorMax = {1.0f, 1.0f};
+        rect.size = {0.0f, 0.0f};
+        image.Attach<engine::Image>();
+        return image;
+    }
     const engine::SceneArea& Area() { return _display.render->LastFrame().sceneArea; }
     engine::PixelImage Kept() {
         engine::PixelImage image;
@@ -157,16 +170,10 @@ TEST_F(PartialRedrawTest, CameraLightsAndShadowsRedrawTheWholeView) {
 // A dim over the whole window is blended into the 3D view's own picture (only where the view is
 // redrawn); the window shows what it shows when the UI draws the dim itself.
 TEST_F(PartialRedrawTest, ADimOverTheWholeWindowLooksAsWhenTheUiDrawsIt) {
-    engine::SceneObject& canvas = E().Scenes().ActiveScene()->CreateObject("Canvas");
-    canvas.Attach<engine::UiRect>();
-    canvas.Attach<engine::Canvas>();
-    engine::SceneObject& dim = E().Scenes().ActiveScene()->CreateObject("Dim", &canvas);
-    auto& rect = dim.Attach<engine::UiRect>();
-    rect.anchorMin = {0.0f, 0.0f};
-    rect.anchorMax = {1.0f, 1.0f};
+    engine::SceneObject& dim = OverTheWindow("Dim");
+    auto& rect = *dim.Find<engine::UiRect>();
     rect.pivot = {0.0f, 0.5f};
-    rect.size = {0.0f, 0.0f};
-    dim.Attach<engine::Image>().color = engine::Color{0.04f, 0.07f, 0.13f, 0.65f};
+    dim.Find<engine::Image>()->color = engine::Color{0.04f, 0.07f, 0.13f, 0.65f};
     Frames(2);
     // The dim is found over the whole picture and folded into the view's picture.
     Turn(5.0f);
@@ -213,15 +220,8 @@ TEST_F(PartialRedrawTest, ADimOverTheWholeWindowLooksAsWhenTheUiDrawsIt) {
 // Behind a window that hides it, the turning prop is not redrawn at all; once the window goes, the
 // view is redrawn whole, as it now stands.
 TEST_F(PartialRedrawTest, AWindowThatHidesTheViewStopsItsRedraws) {
-    engine::SceneObject& canvas = E().Scenes().ActiveScene()->CreateObject("Canvas");
-    canvas.Attach<engine::UiRect>();
-    canvas.Attach<engine::Canvas>();
-    engine::SceneObject& window = E().Scenes().ActiveScene()->CreateObject("Window", &canvas);
-    auto& rect = window.Attach<engine::UiRect>();
-    rect.anchorMin = {0.0f, 0.0f};
-    rect.anchorMax = {1.0f, 1.0f};
-    rect.size = {0.0f, 0.0f};
-    auto& image = window.Attach<engine::Image>();
+    engine::SceneObject& window = OverTheWindow("Window");
+    auto& image = *window.Find<engine::Image>();
     struct Case {
         const char* what;
         float alpha;

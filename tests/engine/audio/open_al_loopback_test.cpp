@@ -33,6 +33,15 @@ class OpenAlLoopbackTest : public AudioSceneTest {
         loopback = backend.get();
         system->UseBackend(std::move(backend));
     }
+    // The loopback device, or the null backend (no loopback) to compare it with.
+    void UseBackendOf(bool openAl) {
+        if (openAl) {
+            UseLoopback();
+        } else {
+            system->UseBackend(std::make_unique<engine::NullAudioBackend>());
+            loopback = nullptr;
+        }
+    }
     // Runs `frames` frames and returns the interleaved stereo sound they made.
     std::vector<float> Render(int frames) {
         loopback->TakeCaptured();
@@ -176,11 +185,7 @@ TEST_P(BackendParityTest, LoopbackKeepsTheNullBackendsTime) {
     const ParityCase& c = GetParam();
     for (const bool openAl : {false, true}) {
         SCOPED_TRACE(openAl ? "loopback" : "null");
-        if (openAl) {
-            UseLoopback();
-        } else {
-            system->UseBackend(std::make_unique<engine::NullAudioBackend>());
-        }
+        UseBackendOf(openAl);
         const int origin = static_cast<int>(E().GetTime().FrameCount());
         engine::AudioClip& clip = Clip(1.0);
         clip.loading = c.streamed ? engine::AudioClipLoading::Streamed : engine::AudioClipLoading::Whole;
@@ -297,12 +302,7 @@ TEST_F(OpenAlLoopbackTest, PlayedSynthesizedClipsHoldNoSamplesOfTheirOwn) {
 TEST_F(OpenAlLoopbackTest, AStreamKeepsItsTimeThroughPauseMovesAndStop) {
     for (const bool openAl : {false, true}) {
         SCOPED_TRACE(openAl ? "loopback" : "null");
-        if (openAl) {
-            UseLoopback();
-        } else {
-            system->UseBackend(std::make_unique<engine::NullAudioBackend>());
-            loopback = nullptr;
-        }
+        UseBackendOf(openAl);
         const auto frames = [&](int n) {
             if (loopback) {
                 return Rms(Render(n));
