@@ -88,11 +88,14 @@ void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFra
     const bool tinted = views && frame.ui && !frame.ui->Batches().empty() &&
                         !frame.ui->Batches().front().clipped &&
                         PlainQuadOverPicture(*frame.ui, 0, size, tint);
+    if (frame.ui) {
+        _ui->Upload(*frame.ui, size);
+    }
     // Meshes age only over frames that draw the 3D view, so none is let go while the kept picture
     // still shows it.
     bool sceneDrawn = !views;
     if (views) {
-        sceneDrawn = DrawViews(frame, size, tinted ? std::optional<uint32_t>(tint) : std::nullopt);
+        sceneDrawn = DrawViews(frame, tinted ? std::optional<uint32_t>(tint) : std::nullopt);
         _targets->ResolveSceneTo(framebuffer, size);
     } else {
         _targets->Release();
@@ -106,7 +109,7 @@ void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFra
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (frame.ui) {
-        _ui->Draw(*frame.ui, size, tinted ? 6 : 0);
+        _ui->Draw(*frame.ui, tinted ? 6 : 0);
     }
     if (frame.overlay && *frame.overlay) {
         (*frame.overlay)();
@@ -117,7 +120,7 @@ void GlRenderer::DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFra
     }
 }
 
-bool GlRenderer::DrawViews(const RenderFrame& frame, glm::ivec2 pictureSize, std::optional<uint32_t> tint) {
+bool GlRenderer::DrawViews(const RenderFrame& frame, std::optional<uint32_t> tint) {
     const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
     const bool remade = _targets->Prepare(size, _quality.renderScale, _quality.msaaSamples);
     const RenderEnvironment& env = frame.environment;
@@ -177,7 +180,7 @@ bool GlRenderer::DrawViews(const RenderFrame& frame, glm::ivec2 pictureSize, std
         _particles->Draw(frame, setup, _quality.particleBudget);
     }
     if (tint) {
-        _ui->Draw(*frame.ui, pictureSize, 0, 6, true);
+        _ui->Draw(*frame.ui, 0, 6, true);
     }
     glDisable(GL_SCISSOR_TEST);
     return true;

@@ -52,9 +52,9 @@ class GlRenderer final : public Renderer {
     GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log);
 
     void DrawInto(unsigned framebuffer, glm::ivec2 size, const RenderFrame& frame);
-    // False when the kept picture stood for this frame's 3D view. `tint`, premultiplied, is blended
-    // over the view as the UI would over a picture of `pictureSize`.
-    bool DrawViews(const RenderFrame& frame, glm::ivec2 pictureSize, std::optional<uint32_t> tint);
+    // False when the kept picture stood for this frame's 3D view. `tint`, the UI's first quad
+    // (premultiplied, uploaded), is blended over the view as the UI would over the window.
+    bool DrawViews(const RenderFrame& frame, std::optional<uint32_t> tint);
     bool ScenePassesReady();
 
     std::shared_ptr<Window> _window;

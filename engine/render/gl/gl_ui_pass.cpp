@@ -67,7 +67,7 @@ void GlUiPass::UploadAtlas(const UiDrawList& list) {
     atlas.ClearPending();
 }
 
-void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint32_t to, bool underScissor) {
+void GlUiPass::Upload(const UiDrawList& list, glm::ivec2 size) {
     if (!list.atlas) {
         return;
     }
@@ -75,14 +75,6 @@ void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint
     if (list.Empty()) {
         return;
     }
-    _program.Use();
-    glUniform1i(_program.Uniform("uAtlas"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     // Positions go in clip space, so the program has no uniform values: a driver may keep a buffer
@@ -97,6 +89,22 @@ void GlUiPass::Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from, uint
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
                  list.Indices().data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+}
+
+void GlUiPass::Draw(const UiDrawList& list, uint32_t from, uint32_t to, bool underScissor) {
+    if (!list.atlas || list.Empty()) {
+        return;
+    }
+    _program.Use();
+    glUniform1i(_program.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_vao);
     for (const UiBatch& batch : list.Batches()) {
         const uint32_t first = std::max(batch.firstIndex, from);
         const uint32_t end = std::min(batch.firstIndex + batch.indexCount, to);

@@ -22,10 +22,12 @@ class GlUiPass {
     GlUiPass& operator=(const GlUiPass&) = delete;
 
     bool Init(std::string& error);
-    // Draws the list's indices from `from` up to `to` onto a picture of `size` pixels. With
-    // `underScissor` the pass keeps the caller's scissor instead of the batches' clips.
-    void Draw(const UiDrawList& list, glm::ivec2 size, uint32_t from = 0, uint32_t to = UINT32_MAX,
-              bool underScissor = false);
+    // Sends the frame's list, laid out on a picture of `size` pixels, and the atlas's new blocks;
+    // once a frame, before any Draw of it.
+    void Upload(const UiDrawList& list, glm::ivec2 size);
+    // Draws the uploaded list's indices from `from` up to `to`. With `underScissor` the pass keeps
+    // the caller's scissor instead of the batches' clips.
+    void Draw(const UiDrawList& list, uint32_t from = 0, uint32_t to = UINT32_MAX, bool underScissor = false);
 
   private:
     void UploadAtlas(const UiDrawList& list);
