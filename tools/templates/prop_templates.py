@@ -158,7 +158,8 @@ def driving_school(night):
 
 
 def tree(name, height, crown):
-    trunk = {"color": "#5e4330ff", "texture": "dirt", "textureScale": 1.0, "specular": 0.02}
+    # A plain trunk joins the untextured scenery's call; bark would not show at this size.
+    trunk = {"color": "#5e4330ff", "specular": 0.02}
     leaves = [("#3f7d32ff", 1.0), ("#55953fff", 0.66)]
     trunk_h = height * 0.5
     kids = [obj("Trunk", (0, trunk_h / 2, 0), "Cylinder", (0.3 * crown / 3.3, trunk_h, 0.3 * crown / 3.3),
@@ -167,7 +168,7 @@ def tree(name, height, crown):
     for i, (color, scale) in enumerate(leaves):
         size = crown * scale
         kids.append(obj(f"Crown{i}", (0.12 * i, y, -0.1 * i), "Sphere", (size, size * 0.8, size),
-                        {"color": color, "texture": "grass", "textureScale": 0.6, "specular": 0.04}, segments=14))
+                        {"color": color, "texture": "grass", "textureScale": 0.6, "specular": 0.04}, segments=10))
         y += crown * 0.42
     return template(name, ((0.4, trunk_h, 0.4), (0, trunk_h / 2, 0)), kids)
 
@@ -183,8 +184,10 @@ def pine():
 
 def hedge():
     leaf = {"color": "#3c7a30ff", "texture": "grass", "textureScale": 0.7, "specular": 0.03}
-    kids = [obj("Body", (0, 0.55, 0), "RoundedBox", (4.0, 1.1, 1.0), leaf, radius=0.3),
-            obj("Top", (0, 1.05, 0), "RoundedBox", (3.7, 0.3, 0.8), {**leaf, "color": "#4a8c3aff"}, radius=0.14)]
+    # Chamfered rather than rounded: leaves hide the difference, and a yard is fenced by dozens.
+    kids = [obj("Body", (0, 0.55, 0), "RoundedBox", (4.0, 1.1, 1.0), leaf, radius=0.3, detail="Reduced"),
+            obj("Top", (0, 1.05, 0), "RoundedBox", (3.7, 0.3, 0.8), {**leaf, "color": "#4a8c3aff"}, radius=0.14,
+                detail="Reduced")]
     return template("Hedge", ((4.0, 1.1, 1.0), (0, 0.55, 0)), kids)
 
 

@@ -18,6 +18,19 @@
 
 namespace qm::engine::gl {
 
+namespace {
+
+// Measured on the first parking course at 1280x720: 5 000 took the frame from 15.7 to 13.8 ms,
+// 10 000 and 20 000 bought less.
+constexpr uint64_t kCpuFlushTriangles = 5000;
+
+}  // namespace
+
+bool RasterisesOnCpu(std::string_view rendererName) {
+    return rendererName.find("llvmpipe") != std::string_view::npos ||
+           rendererName.find("softpipe") != std::string_view::npos;
+}
+
 GlRenderer::GlRenderer(std::shared_ptr<Window> window, ContentBytes readContent, Log* log)
     : _window(std::move(window)),
       _log(log),
@@ -40,9 +53,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
     if (!built) {
         return nullptr;
     }
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (log) {
         log->Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                  rendererName);
+    }
+    if (RasterisesOnCpu(rendererName)) {
+        renderer->_scene->SetFlushTriangles(kCpuFlushTriangles);
     }
     return renderer;
 }

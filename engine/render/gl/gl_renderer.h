@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/gl/gl_texture_cache.h"
 #include "engine/render/renderer.h"
@@ -19,6 +20,9 @@ class GlParticlePass;
 class GlScenePass;
 class GlTargets;
 class GlUiPass;
+
+// Whether the driver named `rendererName` (the GL_RENDERER string) rasterises on the CPU.
+bool RasterisesOnCpu(std::string_view rendererName);
 
 // OpenGL 3.3 core backend over a Window whose context is current (kept alive as long as the renderer). Draws
 // the 3D views into an off-screen target at the quality's render scale and multisampling, resolves it into

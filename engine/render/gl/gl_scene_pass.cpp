@@ -342,9 +342,14 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const ViewSetup& setup, c
     // Camera views are mirrored (left-handed transforms): outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
     MakeGroups(frame, _opaque, frame.shortcuts.instancing, meshes);
+    uint64_t flushedAt = _counts.triangles;
     for (const Group& g : _groups) {
         SetLights(frame, g.centre, g.radius, setup, quality.lightsPerDraw);
         DrawGroup(frame, g, meshes, textures);
+        if (_flushTriangles > 0 && _counts.triangles - flushedAt >= _flushTriangles) {
+            glFlush();
+            flushedAt = _counts.triangles;
+        }
     }
     glDisable(GL_CULL_FACE);
     if (sky) {

@@ -32,6 +32,10 @@ class GlScenePass {
     explicit GlScenePass(DrawCounts& counts) : _counts(counts) {}
 
     bool Init(std::string& error);
+    // A rasteriser that shades on the CPU starts on a picture only once it is flushed; handing it
+    // the opaque meshes in parts of about this many triangles lets its threads shade the first
+    // parts while the rest is still being set up. 0 sends the pass whole, as a GPU wants it.
+    void SetFlushTriangles(uint64_t triangles) { _flushTriangles = triangles; }
 
     // Renders the shadow map for the main view; afterwards ShadowsOn() tells whether meshes use it.
     void DrawShadows(const RenderFrame& frame, const ViewSetup& main, const RenderQuality& quality,
@@ -79,6 +83,7 @@ class GlScenePass {
     int _shadowLightViewProj = -1;
     unsigned _skyVao = 0;
     bool _shadowsOn = false;
+    uint64_t _flushTriangles = 0;
     glm::mat4 _lightViewProj{1.0f};
     float _shadowNormalOffset = 0.0f;
     std::vector<size_t> _opaque;
