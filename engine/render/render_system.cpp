@@ -412,7 +412,8 @@ uint64_t RenderSystem::SceneSignature() {
         const Component& c = *drawn->component.Get();
         ValueDigest one;
         one.Add(drawn->kind);
-        one.Add(c.Owner().GetTransform().WorldMatrix());
+        // A mesh's world matrix was just taken by the gather.
+        one.Add(drawn->kind == DrawnKind::Mesh ? drawn->world : c.Owner().GetTransform().WorldMatrix());
         if (drawn->plan) {
             drawn->plan->AddTo(static_cast<const Object*>(&c), one);
         }
