@@ -53,10 +53,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::shared_ptr<Window> window, C
     if (!built) {
         return nullptr;
     }
-    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    // A lost context answers these with null.
+    const auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return std::string(value ? reinterpret_cast<const char*>(value) : "(unknown)");
+    };
+    const std::string rendererName = text(GL_RENDERER);
     if (log) {
-        log->Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                  rendererName);
+        log->Info("OpenGL " + text(GL_VERSION) + " on " + rendererName);
     }
     if (RasterisesOnCpu(rendererName)) {
         renderer->_scene->SetFlushTriangles(kCpuFlushTriangles);
