@@ -36,14 +36,23 @@ std::string ContentReader::AssetFile(std::string_view assetPath) {
     return "assets/" + std::string(assetPath) + ".json";
 }
 
-std::optional<std::string> ContentReader::Read(std::string_view relative, std::string* error) const {
+std::optional<std::filesystem::path> ContentReader::PathOf(std::string_view relative,
+                                                           std::string* error) const {
     if (!IsSafeRelativePath(relative)) {
         if (error) {
             *error = "refused content path \"" + std::string(relative) + "\"";
         }
         return std::nullopt;
     }
-    const std::filesystem::path file = _root / std::filesystem::path(relative);
+    return _root / std::filesystem::path(relative);
+}
+
+std::optional<std::string> ContentReader::Read(std::string_view relative, std::string* error) const {
+    const std::optional<std::filesystem::path> path = PathOf(relative, error);
+    if (!path) {
+        return std::nullopt;
+    }
+    const std::filesystem::path& file = *path;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) {
@@ -65,13 +74,11 @@ std::optional<std::string> ContentReader::Read(std::string_view relative, std::s
 }
 
 std::optional<MappedFile> ContentReader::Map(std::string_view relative, std::string* error) const {
-    if (!IsSafeRelativePath(relative)) {
-        if (error) {
-            *error = "refused content path \"" + std::string(relative) + "\"";
-        }
+    const std::optional<std::filesystem::path> path = PathOf(relative, error);
+    if (!path) {
         return std::nullopt;
     }
-    std::optional<MappedFile> file = MappedFile::Open(_root / std::filesystem::path(relative));
+    std::optional<MappedFile> file = MappedFile::Open(*path);
     if (!file && error) {
         *error = "cannot read \"" + std::string(relative) + "\"";
     }

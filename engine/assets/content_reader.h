@@ -34,6 +34,9 @@ class ContentReader {
     static std::string AssetFile(std::string_view assetPath);
 
   private:
+    // Where `relative` is under the root, or nullopt with `error` set when the path is refused.
+    std::optional<std::filesystem::path> PathOf(std::string_view relative, std::string* error) const;
+
     std::filesystem::path _root;
 };
 

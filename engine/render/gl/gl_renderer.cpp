@@ -225,12 +225,7 @@ bool GlRenderer::Capture(const RenderFrame& frame, PixelImage& image, std::strin
     const glm::ivec2 size = glm::max(_window->DrawableSize(), glm::ivec2(1));
     const GlImageTarget target(size);
     DrawInto(target.Framebuffer(), size, frame);
-    image = PixelImage(size.x, size.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    image.FlipRows();
+    ReadFramebuffer(target.Framebuffer(), size, image);
     // Blending leaves the image's alpha undefined; a screenshot is opaque.
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
         image.rgba[i] = 255;

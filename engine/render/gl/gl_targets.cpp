@@ -134,35 +134,34 @@ void GlTargets::PrepareShadow(int size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlTargets::ResolveSceneTo(unsigned framebuffer, glm::ivec2 size) const {
-    GLuint source = _sceneFbo;
-    if (_resolveFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
-        glBlitFramebuffer(0, 0, _sceneSize.x, _sceneSize.y, 0, 0, _sceneSize.x, _sceneSize.y,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = _resolveFbo;
+unsigned GlTargets::ResolvedScene() const {
+    if (!_resolveFbo) {
+        return _sceneFbo;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBlitFramebuffer(0, 0, _sceneSize.x, _sceneSize.y, 0, 0, _sceneSize.x, _sceneSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    return _resolveFbo;
+}
+
+void GlTargets::ResolveSceneTo(unsigned framebuffer, glm::ivec2 size) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedScene());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, _sceneSize.x, _sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                       _sceneSize == size ? GL_NEAREST : GL_LINEAR);
 }
 
 void GlTargets::ReadScene(PixelImage& image) const {
-    const glm::ivec2 size = glm::max(_sceneSize, glm::ivec2(1));
+    ReadFramebuffer(ResolvedScene(), glm::max(_sceneSize, glm::ivec2(1)), image);
+}
+
+void ReadFramebuffer(unsigned framebuffer, glm::ivec2 size, PixelImage& image) {
     image = PixelImage(size.x, size.y);
-    GLuint source = _sceneFbo;
-    if (_resolveFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = _resolveFbo;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     image.FlipRows();
 }
 

@@ -39,6 +39,8 @@ class GlTargets {
   private:
     void ReleaseScene();
     void ReleaseShadow();
+    // The single-sampled framebuffer holding the scene, resolving a multisampled one into it first.
+    unsigned ResolvedScene() const;
 
     glm::ivec2 _windowSize{0};
     glm::ivec2 _sceneSize{0};
@@ -48,6 +50,9 @@ class GlTargets {
     unsigned _resolveFbo = 0, _resolveColor = 0;
     unsigned _shadowFbo = 0, _shadowTexture = 0;
 };
+
+// The pixels of a single-sampled framebuffer of `size`, rows from the top.
+void ReadFramebuffer(unsigned framebuffer, glm::ivec2 size, PixelImage& image);
 
 // A single-sampled RGBA image with its framebuffer, for drawing a screenshot into.
 class GlImageTarget {

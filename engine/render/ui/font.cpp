@@ -50,13 +50,13 @@ Font::Font() : _impl(std::make_unique<Impl>()) {}
 
 Font::~Font() = default;
 
-bool Font::Load(std::shared_ptr<const MappedFile> bytes) {
+bool Font::Load(MappedFile bytes) {
     _bytes = std::move(bytes);
     _glyphs.clear();
     // stb_truetype reads the tables' headers without checking them against the size: too short a file
     // is not a font.
     constexpr size_t kSmallestFont = 12;
-    const std::string_view view = _bytes ? _bytes->Bytes() : std::string_view();
+    const std::string_view view = _bytes.Bytes();
     const auto* data = reinterpret_cast<const unsigned char*>(view.data());
     const int offset = view.size() >= kSmallestFont ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
     _loaded = offset >= 0 && stbtt_InitFont(&_impl->info, data, offset) != 0;

@@ -8,11 +8,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/mapped_file.h"
 #include "engine/ui/layout/text_metrics.h"
 
 namespace qm::engine {
 
-class MappedFile;
 class UiAtlas;
 
 // A TrueType font: real metrics for the UI's layout (sizes in any unit: they scale with the
@@ -32,9 +32,8 @@ class Font final : public TextMetrics {
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Keeps the font file's bytes (shared: a fallback face may use the same file). False when they
-    // are not a font.
-    bool Load(std::shared_ptr<const MappedFile> bytes);
+    // Keeps the font file's bytes. False when they are not a font.
+    bool Load(MappedFile bytes);
     bool IsLoaded() const { return _loaded; }
 
     float LineWidth(std::string_view line, float fontSize) const override;
@@ -58,7 +57,7 @@ class Font final : public TextMetrics {
 
     struct Impl;
     std::unique_ptr<Impl> _impl;
-    std::shared_ptr<const MappedFile> _bytes;
+    MappedFile _bytes;
     bool _loaded = false;
     std::unordered_map<uint64_t, Glyph> _glyphs;
     uint32_t _generation = 0;

@@ -72,7 +72,7 @@ int PictureRasterSize(float pixels) {
 }
 
 UiPainter::UiPainter(MappedFile regularFont, MappedFile boldFont) : _boldFile(std::move(boldFont)) {
-    _regular.Load(std::make_shared<const MappedFile>(std::move(regularFont)));
+    _regular.Load(std::move(regularFont));
     _list.atlas = &_atlas;
 }
 
@@ -80,7 +80,7 @@ const Font& UiPainter::BoldFont() {
     // Opened when a picture first letters something (a road sign): most screens never do, and
     // reading a face's tables brings a few hundred kilobytes of it into memory.
     if (_boldFile) {
-        _bold.Load(std::make_shared<const MappedFile>(std::move(*_boldFile)));
+        _bold.Load(std::move(*_boldFile));
         _boldFile.reset();
     }
     return _bold.IsLoaded() ? _bold : _regular;

@@ -117,16 +117,16 @@ TEST(UiFontTest, MappedFacesLoadAndAnUnreadableFaceFallsBack) {
     std::optional<engine::MappedFile> regular = engine::MappedFile::Open(kRegularFace);
     ASSERT_TRUE(regular.has_value()) << "the system's DejaVu Sans (fonts-dejavu-core)";
     engine::Font font;
-    ASSERT_TRUE(font.Load(std::make_shared<const engine::MappedFile>(std::move(*regular))));
+    ASSERT_TRUE(font.Load(std::move(*regular)));
     EXPECT_GT(font.LineWidth("WWWW", 40.0f), 2.5f * font.LineWidth("iiii", 40.0f));
 
     for (const std::string& bytes : {std::string(), std::string("not a font"), std::string(64, '\0')}) {
         engine::Font broken;
-        EXPECT_FALSE(broken.Load(std::make_shared<const engine::MappedFile>(bytes))) << bytes.size();
+        EXPECT_FALSE(broken.Load(engine::MappedFile(bytes))) << bytes.size();
         EXPECT_FALSE(broken.IsLoaded());
     }
     engine::Font none;
-    EXPECT_FALSE(none.Load(nullptr));
+    EXPECT_FALSE(none.Load(engine::MappedFile()));
 
     // A bold face that is no font: pictures letter with the regular one.
     engine::UiPainter painter(*engine::MappedFile::Open(kRegularFace),
